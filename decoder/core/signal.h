@@ -1,0 +1,187 @@
+// The decoder's working object: one Signal is built per Vespin call over a
+// float copy of the caller's durations. The frame scan, the result
+// finishing, the primitives and all protocol tests are its member functions;
+// the members below are the data model they share.
+//
+// Members are public on purpose: protocol sources keep their own small
+// helpers as file-local functions that read the frame through a Signal&.
+#ifndef VESPIN_SIGNAL_H
+#define VESPIN_SIGNAL_H
+
+#include "primitives/duration_sets.h"
+
+// Locals of the gap test that its per-bit-count branches read.
+struct GapFrame {
+  float T;    // 2 * sBurst.max1 - sBurst.min1: shortest gap between frames
+  float G;    // off in front of the frame, capped at the trailing gap
+  float gap;  // the trailing gap, *pFrameEnd
+  int K;      // lead-in kind: 0, 1 Proton, 2 Viewstar, 4 Konka, 8 Feelux,
+              // 16 Samsung36
+};
+
+// Parity of all 32 bits: 1 when an odd number of bits is set.
+int parity(unsigned value);
+
+class Signal {
+ public:
+  Signal(unsigned int* context, int* bursts, int freq, int singleBurstCount,
+         int repeatBurstCount, char* protocol, int* device, int* subDevice,
+         int* obc, int* hex, char* misc, char* error);
+  ~Signal();
+  Signal(const Signal&) = delete;
+  Signal& operator=(const Signal&) = delete;
+
+  // --- core (decoder/core) -------------------------------------------------
+  int getFreq(int start, int end);
+  void decode();
+  void decode2();
+  void setPreempt(int level);
+  void setzContext();
+  void cleanup();
+
+  // --- bit fields and timed bit decoders (decoder/primitives) -------------
+  int getBit(int bit);
+  unsigned getLsb(int start, int count);
+  int getMsb(int start, int count);
+  void makeMsb();
+  int msb(int value, int count);
+  void decodeX(int nCount);
+  void decodeX2(int nCount);
+  int checkDecodeX(int index, int count, float minBurst, float maxBurst,
+                   float maxPulse);
+  int decodeRaw(int bitsRequested);
+
+  // --- bi-phase steppers and framing tests (decoder/primitives) -----------
+  int phaseBit();
+  int phaseBit2();
+  int lead_in(float minSum, float maxSum, float maxMark, float minSpace,
+              float extraGap);
+  int framed(float x);
+  int framedLeft(float x);
+  int unmodulated(float x);
+
+  // --- protocol tests, in the order of the dispatch table -----------------
+  void tryXMP();              // protocols/xmp.cpp
+  void tryZenith();           // protocols/zenith.cpp
+  void tryX10();              // protocols/x10.cpp
+  void tryXX();               // protocols/blaupunkt.cpp
+  void tryTDC();              // protocols/tdc.cpp
+  void trySejin();            // protocols/sejin.cpp
+  void tryQ1();               // protocols/q1.cpp
+  void tryQ2();               // protocols/solidtek.cpp
+  void tryDirecTV();          // protocols/directv.cpp
+  void trySomfy();            // protocols/somfy.cpp
+  void tryGap();              // protocols/gap.cpp
+  void tryRC5();              // protocols/rc5.cpp
+  void tryRC6();              // protocols/rc6.cpp
+  void tryCanalSat();         // protocols/canalsat.cpp
+  void tryNokia();            // protocols/nokia.cpp
+  void tryPCTV();             // protocols/pctv.cpp
+  void tryF12();              // protocols/f12.cpp
+  void trySony();             // protocols/sony.cpp
+  void trySingleBurstSize();  // protocols/single_burst_size.cpp
+  void tryGXB();              // protocols/gxb.cpp
+  void tryAsync();            // protocols/async.cpp
+  void tryAirboard();         // protocols/async.cpp
+  void tryAirAsync();         // protocols/async.cpp
+  void tryAK();               // protocols/ak.cpp
+  void trySunfire();          // protocols/sunfire.cpp
+  void tryGrundig16();        // protocols/grundig16.cpp
+  void tryPid13();            // protocols/pid13.cpp
+  void tryLutron();           // protocols/lutron.cpp
+
+  // Helpers of individual tests.
+  int moreBlaupunkt(int count);  // protocols/blaupunkt.cpp
+  int decodeAsync(float* p, int bitPos, int runMask, double minT, double maxT,
+                  int charBits, int minBits);  // protocols/async.cpp
+
+  // Branches of the gap test by decoded bit count. Each returns true when
+  // the gap test ends there (a decoding was written, or the branch decided
+  // there is none) and false to fall back to the generic "Gap-" result.
+  bool gapBits5(const GapFrame& g);   // protocols/gap_short.cpp
+  bool gapBits6(const GapFrame& g);   // protocols/gap_short.cpp
+  bool gapBits10(const GapFrame& g);  // protocols/gap_short.cpp
+  bool gapBits11(const GapFrame& g);  // protocols/gap_short.cpp
+  bool gapBits12(const GapFrame& g);  // protocols/gap_short.cpp
+  bool gapBits13(const GapFrame& g);  // protocols/gap_short.cpp
+  bool gapBits15(const GapFrame& g);  // protocols/sharp_denon.cpp
+  bool gapBits16(const GapFrame& g);  // protocols/gap16.cpp
+  bool gapBits17(const GapFrame& g);  // protocols/gap_mid.cpp
+  bool gapBits19(const GapFrame& g);  // protocols/gap_mid.cpp
+  bool gapBits20(const GapFrame& g);  // protocols/gap_mid.cpp
+  bool gapBits22(const GapFrame& g);  // protocols/gap_mid.cpp
+  bool gapBits24(const GapFrame& g);  // protocols/gap24.cpp
+  bool gapBits32(const GapFrame& g);  // protocols/nec.cpp
+  bool gapBits37(const GapFrame& g);  // protocols/gap_mid.cpp
+  bool gapBits40(const GapFrame& g);  // protocols/gap_mid.cpp
+  bool gapBits42(const GapFrame& g);  // protocols/nec.cpp
+  bool gapBits48(const GapFrame& g);  // protocols/kaseikyo.cpp
+  bool gapBits56(const GapFrame& g);  // protocols/kaseikyo.cpp
+
+  // --- members, in the order of the data model ---------------------------
+  unsigned int* pContext;  // the caller's context words
+  float* pDuration;        // owned: once, repeat, repeat copy, extra, 4 zeros
+  float* pRepeat2;         // start of the second copy of the repeat part
+  float* pEnd;             // end of the second copy of the repeat part
+  int nSingle;             // once-part bursts (after merging)
+  int nRepeat;             // repeat-part bursts (0 after merging)
+  int nExtra;              // extra-part bursts (0 after merging)
+  int nFrameFreq;          // carrier frequency (Hz) of the current frame
+  int nFreq;               // carrier frequency (Hz) given by the caller
+  float* pFrame;           // first duration (an on) of the current frame
+  float* pFrameEnd;        // the current frame's trailing gap
+  int nFrameL;             // current frame length in bursts
+  unsigned nDecoder;       // index in the dispatch table of the running test
+  int nPreemptSpan;        // frame starts the live preemption still covers
+  int nPreemptLevel;       // level of the live preemption, 0 = none
+  int nPendingSpan;        // span a test requests with its decoding
+  int nPendingLevel;       // level a test requests with its decoding
+  int nFrames;             // frames counted for the current decoding
+  int hasRepeatPart;       // caller gave a repeat part or the device option
+  int nDittos;             // dittos absorbed by the gap test, -1 non-repeating
+  int nSingleOrig;         // burst where the merged extra part begins, or 0
+  int altForm;             // alternative-form flag of a decoding
+  int contextLevel;        // the caller's context level L
+  int gapDecoder;          // index of the gap test in the dispatch table
+  int xmpDecoded;          // the XMP test has written an XMP decoding
+  int zContext[2];         // context snapshot taken by setzContext
+  int nFrameKind;          // frame-kind code of a decoding, -1 none
+  int nNextKind;           // second frame-kind code, -1 none
+  unsigned int* pFreqData;  // per-burst carrier cycle counts, or null
+  float total;   // sum of the frame's durations, trailing gap excluded
+  float maxDur;  // longest duration inside the frame
+  unsigned char cBits[16];  // decoded bits; bit i is bit i%8 of byte i/8
+  char* pSuffix;            // owned 16 bytes: suffix for an NEC-family name
+  int aminoPair;            // tryCanalSat saw an Amino start/end pair
+  int zaptorPair;           // tryCanalSat saw a Zaptor start/end pair
+  int nBit;                 // number of bits in cBits
+  int nPhase;               // bi-phase stepper state
+  float* pBit;              // read cursor over the frame's durations
+  float* pLead1;            // lead-in candidates, or null
+  float* pLead2;
+  // phaseBit windows; split is also the threshold of the timed decoders.
+  float maxDropout, minHalf, split, minLong, maxLong, minNext, maxNext;
+  // phaseBit2 windows and state. decodeRaw reuses the first four under the
+  // names rawScale, rawOnBias, rawOffBias and rawMaxFrac (see below).
+  float min1T, nom1T, max1T, nom2T, max2T, minSum1T, maxSum1T, minSum2T,
+      maxSum2T, nomSum1T, nomSum2T, minDev, maxDev, carry;
+  float& rawScale = min1T;    // decodeRaw: bit periods per microsecond
+  float& rawOnBias = nom1T;   // decodeRaw: added to a scaled on
+  float& rawOffBias = max1T;  // decodeRaw: added to a scaled off
+  float& rawMaxFrac = nom2T;  // decodeRaw: largest accepted fraction
+  float lead1Gap, lead2Gap;   // gaps that must frame the lead-in candidates
+  float leftGap;    // off before the frame, 1e9 before the first burst
+  float framedGap;  // smaller of the trailing gap and leftGap
+  char* pProtocol;  // caller's texts (255 characters each)
+  char* pMisc;
+  char* pError;
+  int* pDevice;  // caller's numbers (device, sub-device also option inputs)
+  int* pSubDevice;
+  int* pOBC;
+  int* pHex;  // caller's four hex values
+  setOn sOn;
+  setOff sOff;
+  setBurst sBurst;
+};
+
+#endif  // VESPIN_SIGNAL_H

@@ -1,0 +1,49 @@
+/*
+ * Vespin: infrared protocol decoder.
+ *
+ * C call interface. All entry points have unmangled names. The decoder is
+ * not reentrant: a few protocol tests keep frame counters in static storage,
+ * so calls must not overlap.
+ */
+#ifndef VESPIN_H
+#define VESPIN_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/*
+ * Decode one signal and report one decoding per call.
+ *
+ * context   caller-owned words, all zero before the first call for a signal;
+ *           words 0 and 1 hold the resume position and preemption state
+ * bursts    2 * (singleBurstCount + repeatBurstCount) durations in
+ *           microseconds (on, off, on, off, ...), plus an extra part when
+ *           *device < -1 on entry and repeatBurstCount > 0
+ * freq      carrier frequency in Hz, 0 when unknown
+ * protocol, misc, error  out: texts, room for 255 characters each
+ * device, subDevice      in: a value below -1 is an option; out: value or -1
+ * obc       out: function number or -1
+ * hex       out: four values, each -1 when absent
+ *
+ * Call again with the same context to get the next decoding; an empty
+ * protocol name means there is none.
+ */
+void Vespin(unsigned int* context, int* bursts, int freq, int singleBurstCount,
+            int repeatBurstCount, char* protocol, int* device, int* subDevice,
+            int* obc, int* hex, char* misc, char* error);
+
+/* Copies the decoder version text ("2.43" and its terminator) into out. */
+void Version(char* out);
+
+/* Copies protocol family name number index (0..50) into out, else "". */
+void EnumerateProtocols(int index, char* out);
+
+/* 1 when name begins with a known protocol family name (any case), else 0. */
+int ProtocolSupportLevel(const char* name);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VESPIN_H */

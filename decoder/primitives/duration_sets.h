@@ -1,0 +1,61 @@
+// Per-frame duration statistics read by every protocol test.
+//
+// The frame scan fills one object of each class as it grows a frame; the
+// tests only read the fields. All values are microseconds stored as float;
+// comparisons are made in double precision.
+#ifndef VESPIN_DURATION_SETS_H
+#define VESPIN_DURATION_SETS_H
+
+#include <set>
+
+// Statistics of the on durations of a frame.
+struct setOn {
+  float min1;  // smallest, 1e9 when empty
+  float max1;  // largest, 0 when empty
+  float max2;  // second largest counting repeats, 0 when empty
+
+  setOn() { clear(); }
+  void clear();
+  void insert(const float* p);
+};
+
+// Statistics of the interior off durations of a frame.
+struct setOff {
+  float min1;  // smallest, 1e9 when empty
+  float max1;  // largest, 0 when empty
+
+  setOff() { clear(); }
+  void clear();
+  void insert(const float* p);
+};
+
+// Sorted distinct burst durations (on + following off) with the three
+// smallest and largest places and the widest gap between neighbours.
+struct setBurst : public std::set<float> {
+  float min3;     // third smallest counting repeats, 1e9 when empty
+  float min2;     // second smallest counting repeats, 1e9 when empty
+  float min1;     // smallest, 1e9 when empty
+  float midLow;   // lower end of the widest gap (valid after findMid)
+  float midHigh;  // upper end of the widest gap (valid after findMid)
+  float max1;     // largest, 0 when empty
+  float max2;     // second largest counting repeats, 0 when empty
+  float max3;     // third largest counting repeats, 0 when empty
+
+  setBurst() : midLow(0), midHigh(0) { clearF(); }
+  ~setBurst() = default;
+  void clearF();
+  void clear();
+  // Adds the burst p[0] + p[1] without widest-gap upkeep.
+  void insert1(const float* p);
+  // Adds the burst p[0] + p[1] and keeps the widest gap current.
+  void insert(const float* p);
+  // Recomputes midLow and midHigh from the whole set; set must be non-empty.
+  void findMid();
+
+ private:
+  // Place upkeep shared by insert1 and insert; returns true when the value
+  // became a new minimum or maximum wider than widest apart from the old one.
+  bool places(double b, double widest);
+};
+
+#endif  // VESPIN_DURATION_SETS_H

@@ -1,0 +1,4 @@
+// Placeholder until this protocol family is implemented.
+#include "core/signal.h"
+
+void Signal::trySejin() {}
