@@ -1,4 +1,49 @@
-// Placeholder until this protocol family is implemented.
+// DirecTV: a lead-in burst followed by eight bursts whose ons and offs are
+// all bits (a long duration is a 1), 16 bits with a check nibble.
+#include <cstdio>
+#include <cstring>
+
 #include "core/signal.h"
 
-void Signal::tryDirecTV() {}
+namespace {
+
+constexpr int kBursts = 10;
+constexpr int kBits = 16;
+constexpr double kMaxBurstOfLead = 0.66;  // data burst vs lead-in burst
+constexpr double kMaxOnOfLead = 0.75;     // data on vs lead-in on
+constexpr double kLongGap = 20000;        // us; sets bit 0 of the parameter
+constexpr int kHighCarrier = 48000;       // Hz; above: parameter bit 2
+constexpr int kLowCarrier = 39000;        // Hz; up to: parameter bit 1
+constexpr int kFrameKind = 11;
+
+// The check nibble the command byte f calls for.
+int checkNibble(int f) {
+  return (f - (f >> 2) - 13 * (f >> 6) - 7 * (f >> 4)) & 15;
+}
+
+}  // namespace
+
+void Signal::tryDirecTV() {
+  if (nFrameL != kBursts) return;
+  double lead = static_cast<double>(pFrame[0]) + pFrame[1];
+  if (sBurst.max2 > kMaxBurstOfLead * lead ||
+      sOn.max2 > kMaxOnOfLead * pFrame[0] || !framed(sOn.max1))
+    return;
+  split = 0.75f * sOn.max2;
+  if (1.5 * sOn.min1 > split) split = 1.5f * sOn.min1;
+  cBits[0] = cBits[1] = 0;
+  for (int e = 0; e < kBits; ++e)
+    if (pFrame[e + 2] > split) cBits[e >> 3] |= 0x80 >> (e & 7);
+  int f = getMsb(4, 8);
+  if (getMsb(12, 4) != checkNibble(f)) return;
+  nFrameKind = kFrameKind;
+  *pDevice = getMsb(0, 4);
+  *pOBC = pHex[0] = f;
+  std::strcpy(pProtocol, "DirecTV");
+  // Bit 0 remembers whether the first frame ever decoded had a long gap;
+  // bits 1 and 2 give the carrier band of this frame.
+  static int parm = *pFrameEnd > kLongGap ? 1 : 0;
+  int band = nFrameFreq > kHighCarrier ? 4 : nFrameFreq <= kLowCarrier ? 2 : 0;
+  parm = (parm & 1) | band;
+  std::sprintf(pMisc, "Parm = %d", parm);
+}

@@ -1,4 +1,74 @@
-// Placeholder until this protocol family is implemented.
+// Grundig16: eight symbols of two bits each. Every symbol period (about
+// 3.5 ms) holds one or two pulses; where the first off ends inside the period
+// tells the symbol, quantised on a grid of 289 us.
+#include <cstdio>
+#include <cstring>
+
 #include "core/signal.h"
 
-void Signal::tryGrundig16() {}
+namespace {
+
+constexpr double kMinGap = 5000;     // trailing gap, us
+constexpr double kMinTotal = 29800;  // frame length window, us
+constexpr double kMaxTotal = 35800;
+constexpr int kMinBursts = 10;
+constexpr int kMaxBursts = 18;
+constexpr double kGrid = 289;        // off-length quantum, us
+constexpr double kGridRound = 144;   // half a quantum, for rounding
+constexpr double kMinPeriod = 3000;  // symbol period window, us
+constexpr double kMaxPeriod = 4161;
+constexpr int kBits = 16;
+constexpr int kMaxFreq30 = 32999;  // carriers up to this are the 30 kHz form
+
+// Bit pair of a symbol by its quantised off length, or -1.
+int symbolBits(int k) {
+  switch (k) {
+    case 2:
+      return 3;
+    case 4:
+      return 2;
+    case 6:
+      return 1;
+    case 8:
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+void putMsbBit(Signal& s, int pos, int v) {
+  if (v) s.cBits[pos >> 3] |= 0x80 >> (pos & 7);
+}
+
+}  // namespace
+
+void Signal::tryGrundig16() {
+  if (*pFrameEnd < kMinGap || total < kMinTotal || total > kMaxTotal ||
+      nFrameL < kMinBursts || nFrameL > kMaxBursts)
+    return;
+  cleanup();
+  float* p = pFrame + 3;  // the off of the second burst
+  while (nBit < kBits) {
+    double w = static_cast<double>(p[0]) + p[1];
+    int k = static_cast<int>((p[0] + kGridRound) * (1.0 / kGrid));
+    int bits = symbolBits(k);
+    if (bits < 0) return;
+    putMsbBit(*this, nBit, bits >> 1);
+    putMsbBit(*this, nBit + 1, bits & 1);
+    if (k != 8) {  // the symbol holds a second pulse
+      p += 2;
+      w += static_cast<double>(p[0]) + p[1];
+    }
+    p += 2;
+    if (p > pFrameEnd || w < kMinPeriod || w > kMaxPeriod) return;
+    nBit += 2;
+  }
+  if (p != pFrameEnd) return;
+  std::strcpy(pProtocol, "Grundig16");
+  if (nFrameFreq <= kMaxFreq30) std::strcat(pProtocol, "-30");
+  *pDevice = getMsb(9, 7);
+  *pOBC = getMsb(1, 8);
+  int x = getMsb(2, 8);
+  pHex[0] = (x & 0x55) * 2 + ((x ^ (x >> 1)) & 0x55);
+  std::sprintf(pMisc, "T=%d", getMsb(0, 1));
+}

@@ -1,4 +1,50 @@
-// Placeholder until this protocol family is implemented.
+// Nokia: a lead-in burst, then two-bit symbols told apart by the length of
+// each gap (a grid of 169 us from 191.5 us). 8, 14 or 18 bursts give the
+// 12-, 24- and 32-bit forms.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 #include "core/signal.h"
 
-void Signal::tryNokia() {}
+namespace {
+
+constexpr double kMaxBurst = 1036.5;  // longest data burst, us
+constexpr double kMaxOn = 246;        // longest data on, us
+constexpr double kMaxLead = 783;      // lead-in on + off, us
+constexpr double kGridStart = 191.5;  // shortest symbol gap, us
+constexpr double kGrid = 169;         // symbol gap step, us
+
+}  // namespace
+
+void Signal::tryNokia() {
+  if (nFrameL != 8 && nFrameL != 14 && nFrameL != 18) return;
+  if (*pFrameEnd <= kMaxBurst || sOn.max2 >= pFrame[0] || sOn.max2 > kMaxOn ||
+      sBurst.max1 > kMaxBurst ||
+      static_cast<double>(pFrame[0]) + pFrame[1] > kMaxLead)
+    return;
+  cleanup();
+  for (int i = 0; i <= nFrameL - 3; ++i) {
+    double off = pFrame[2 * i + 3];  // off of burst i + 1
+    double s = std::floor((off - kGridStart) * (1.0 / kGrid));
+    if (s < 0 || s > 3) return;
+    cBits[i >> 2] |= static_cast<int>(s) << (2 * (3 - (i & 3)));
+  }
+  if (nFrameL == 8) {
+    std::strcpy(pProtocol, "Nokia12");
+    *pDevice = getMsb(0, 4);
+    *pOBC = getMsb(4, 8);
+  } else if (nFrameL == 14) {
+    *pDevice = cBits[0];
+    *pSubDevice = cBits[1];
+    std::strcpy(pProtocol, "Nokia");
+    *pOBC = cBits[2];
+  } else {
+    *pDevice = cBits[0];
+    *pSubDevice = cBits[1];
+    std::strcpy(pProtocol, "Nokia32");
+    *pOBC = cBits[3];
+    std::sprintf(pMisc, "X=%d", cBits[2]);
+  }
+  pHex[0] = *pOBC;
+}

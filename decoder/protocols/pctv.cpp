@@ -1,4 +1,37 @@
-// Placeholder until this protocol family is implemented.
+// PCTV: a run-length code of 29 bit times; every on is a run of ones and
+// every off a run of zeros.
+#include <cstdio>
+#include <cstring>
+
 #include "core/signal.h"
 
-void Signal::tryPCTV() {}
+namespace {
+
+constexpr int kMaxBursts = 10;
+constexpr double kMinTotal = 22464;  // 29 bit times of 774.6 us, -3%
+constexpr double kMaxTotal = 25792;
+constexpr double kBitTimes = 29;
+constexpr double kMaxLeadOn = 2.3 / 29;  // lead-in on vs frame
+constexpr int kBits = 19;
+
+}  // namespace
+
+void Signal::tryPCTV() {
+  if (nFrameL > kMaxBursts || total < kMinTotal || total > kMaxTotal) return;
+  double lead = static_cast<double>(pFrame[0]) + pFrame[1];
+  if (pFrame[0] > total * kMaxLeadOn || total < 2.8 * lead ||
+      total > 3.0 * lead)
+    return;
+  rawScale = static_cast<float>(kBitTimes / total);
+  rawOnBias = 0.5f;
+  rawOffBias = 0.25f;
+  rawMaxFrac = 0.75f;
+  cleanup();
+  pBit = pFrame + 2;
+  if (!decodeRaw(kBits) || pBit != pFrameEnd) return;
+  if (cBits[2] < 6) return;  // bits 17 and 18 are both set
+  std::strcpy(pProtocol, "PCTV");
+  *pDevice = getLsb(1, 8);
+  *pOBC = getLsb(9, 8);
+  std::sprintf(pMisc, "h=%02X %02X", msb(*pDevice, 8), msb(*pOBC, 8));
+}

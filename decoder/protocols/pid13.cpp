@@ -1,4 +1,39 @@
-// Placeholder until this protocol family is implemented.
+// pid-0013: a start pulse of one bit time, then seven run-length bits; the
+// trailing zeros merge into the gap after the frame.
+#include <cstring>
+
 #include "core/signal.h"
 
-void Signal::tryPid13() {}
+namespace {
+
+constexpr int kMaxBursts = 5;
+constexpr double kMinBitTime = 900;  // start pulse, us
+constexpr double kMaxBitTime = 1200;
+constexpr int kBits = 7;
+
+// Number of significant bits of a byte (0 for 0).
+int significantBits(unsigned v) {
+  int n = 0;
+  for (; v; v >>= 1) ++n;
+  return n;
+}
+
+}  // namespace
+
+void Signal::tryPid13() {
+  if (nFrameL > kMaxBursts || pFrame[0] < kMinBitTime ||
+      pFrame[0] > kMaxBitTime || !framed(total))
+    return;
+  rawScale = 1 / pFrame[0];
+  rawOnBias = 0.4f;
+  rawOffBias = 0.2f;
+  rawMaxFrac = 0.6f;
+  cleanup();
+  pBit = pFrame + 1;
+  if (!decodeRaw(kBits) || pBit < pFrameEnd) return;
+  // The zero bits that the trailing gap absorbed must fit in the gaps too.
+  int z = kBits - significantBits(cBits[0]);
+  if (!framed(static_cast<float>(total + (z - rawOffBias) / rawScale))) return;
+  std::strcpy(pProtocol, "pid-0013");
+  *pOBC = getLsb(1, 6);
+}

@@ -1,4 +1,44 @@
-// Placeholder until this protocol family is implemented.
+// Q1: a 24-bit code of unnamed origin. After a lead-in of about 6 units,
+// twelve bursts of 4 to 7 units each carry two bits; decodings are named
+// after their three bytes ("?1-..").
+#include <cmath>
+#include <cstdio>
+
 #include "core/signal.h"
 
-void Signal::tryQ1() {}
+namespace {
+
+constexpr int kBursts = 14;
+constexpr double kLeadUnits = 6;  // lead-in burst, in units u
+constexpr double kMaxBurstUnits = 6.6;
+constexpr double kMinDataUnits = 3.55;
+constexpr double kMaxOn2Units = 2.5;
+constexpr double kMaxOnUnits = 4.5;
+constexpr int kSymbols = 12;
+
+}  // namespace
+
+void Signal::tryQ1() {
+  if (nFrameL != kBursts || sOn.max2 >= pFrame[0] || !framed(2 * sBurst.max1))
+    return;
+  double u = (static_cast<double>(pFrame[0]) + pFrame[1]) / kLeadUnits;
+  if (sBurst.max1 > kMaxBurstUnits * u) u = sBurst.max1 / 7.0;
+  if (sBurst.min1 < kMinDataUnits * u || sOn.max2 > kMaxOn2Units * u ||
+      sOn.max1 > kMaxOnUnits * u)
+    return;
+  cleanup();
+  for (int b = 1; b <= kSymbols; ++b) {
+    double burst = static_cast<double>(pFrame[2 * b]) + pFrame[2 * b + 1];
+    // Quarter units above 3.375 u: a whole unit count n>>2 of 4..7 units is
+    // accepted when the burst lies within 0.375 u of it.
+    int n = static_cast<int>(std::floor(burst * 4 / u - 13.5));
+    if ((n & 3) == 0 || n < 0 || (n >> 2) > 3) return;
+    cBits[nBit >> 3] |= (n >> 2) << (nBit & 7);
+    nBit += 2;
+  }
+  std::sprintf(pProtocol, "?1-%02X-%02X-%02X", cBits[0], cBits[1], cBits[2]);
+  *pDevice = cBits[0];
+  *pSubDevice = getLsb(14, 2);
+  *pOBC = getLsb(8, 6);
+  std::sprintf(pMisc, "C=%X", getLsb(16, 4) ^ getLsb(8, 4));
+}

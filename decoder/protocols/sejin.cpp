@@ -1,4 +1,130 @@
-// Placeholder until this protocol family is implemented.
+// Sejin: keyboards and pointers. A lead-in burst and 17 two-bit symbols
+// coded by pulse position in slots of four 310 us units. Sejin-1 carries key
+// codes, Sejin-2 pointer movement and buttons. A frame followed by an
+// identical one is held back and counted; the run is reported once, at its
+// last frame, dated from its first.
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 #include "core/signal.h"
 
-void Signal::trySejin() {}
+namespace {
+
+constexpr double kUnit = 310;  // us; a symbol is four units
+constexpr int kMinBursts = 15;
+constexpr double kMinTotal = 18000;  // us
+constexpr double kMaxTotal = 26000;
+constexpr double kMinGap = 3100;   // framing gap, 10 units
+constexpr double kEndGap = 31000;  // gap around a key frame
+constexpr double kMaxOn = 744;
+constexpr double kMinOn = 155;
+constexpr double kMinLead = 700;  // lead-in on and off, us
+constexpr double kMaxLead = 1150;
+constexpr int kFrameBits = 34;  // 17 symbols
+constexpr int kMaxBits = 128;
+constexpr int kHighCarrier = 44999;  // Hz; above: the 56 kHz form
+
+// Frames held back because an identical frame followed.
+int FC = 0;
+
+// Reads (off, following on) pairs from p while p < stop, appending symbols
+// to cBits. Returns false when the buffer would overflow.
+bool readSymbols(Signal& s, const float* p, const float* stop, int r) {
+  for (; p < stop; p += 2) {
+    r += static_cast<int>(
+        std::trunc((static_cast<double>(p[0]) + p[1]) / kUnit + 0.5));
+    while (2 * s.nBit < r) {
+      if (s.nBit >= kMaxBits) return false;
+      int v = r - 2 * s.nBit - 1;
+      if (v > 3) v = 3;
+      s.cBits[s.nBit >> 3] |= v << (6 - (s.nBit & 7));
+      s.nBit += 2;
+    }
+  }
+  return true;
+}
+
+bool validFirstFrame(Signal& s) {
+  if (s.nBit != kFrameBits || s.getMsb(0, 2) != 3) return false;
+  int sum = 0;
+  for (int k = 0; k < 7; ++k) sum += s.getMsb(2 + 4 * k, 4);
+  if (s.getMsb(30, 4) != (sum & 15)) return false;
+  return s.getMsb(2, 1) == 1 || s.framed(kEndGap);
+}
+
+// True when the frame after the trailing gap repeats the first one.
+bool repeated(Signal& s) {
+  float* q = s.pFrameEnd + 1;
+  while (q < s.pRepeat2 && *q <= kMinGap) ++q;
+  if (q > s.pRepeat2) q = s.pRepeat2;
+  if (!readSymbols(s, s.pFrameEnd + 2, q, 2 * s.nBit) || s.nBit != 68)
+    return false;
+  auto bit = [&](int i) { return s.getMsb(i, 1); };
+  if (s.getMsb(0, 10) != s.getMsb(34, 10)) return false;
+  if (bit(2) == 0 ? bit(10) != 0 : bit(10) != bit(44)) return false;
+  if (s.getMsb(11, 19) != s.getMsb(45, 19)) return false;
+  if (s.getMsb(31, 3) != s.getMsb(65, 3)) return false;
+  if ((bit(30) ^ bit(64)) != (bit(10) ^ bit(44))) return false;
+  return bit(36) == 1 || *q >= kEndGap;
+}
+
+void reportKeys(Signal& s, int e) {
+  *s.pDevice = s.getMsb(2, 8);
+  *s.pSubDevice = s.getMsb(11, 7);
+  *s.pOBC = s.pHex[0] = s.getMsb(18, 8);
+  std::strcpy(s.pProtocol,
+              s.nFrameFreq > kHighCarrier ? "Sejin-1-56" : "Sejin-1-38");
+  std::sprintf(s.pMisc, s.getMsb(10, 1) ? "E=%d" : "E=%d, no end frame", e);
+}
+
+void reportPointer(Signal& s, int e) {
+  int x = s.getMsb(10, 8), y = s.getMsb(18, 8);
+  int dx = s.getMsb(10, 1) ? x - 256 : x;
+  int dy = s.getMsb(18, 1) ? y - 256 : y;
+  int low = x != 0 ? x : y;
+  int obc = s.getMsb(8, 2);
+  *s.pOBC = obc;
+  *s.pDevice = 64 - s.getMsb(2, 6);
+  int high = obc + (x != 0 ? 8 : 0) + (low != 0 ? 16 : 0);
+  int rmobc = 256 * high + low;
+  std::strcpy(s.pProtocol,
+              s.nFrameFreq > kHighCarrier ? "Sejin-2-56" : "Sejin-2-38");
+  if (dx == 0 && dy == 0 && obc == 0)
+    std::sprintf(s.pMisc, "Btn up; E=%d, RMOBC=%d", e, rmobc);
+  else if (dx == 0 && dy == 0)
+    std::sprintf(s.pMisc, "Btn down (OBC=Btn nbr); E=%d, RMOBC=%d", e, rmobc);
+  else if (dx == 0 || dy == 0)
+    std::sprintf(s.pMisc, "delta = (%d,%d); E=%d, RMOBC=%d", dx, dy, e, rmobc);
+  else
+    std::sprintf(s.pMisc, "delta = (%d,%d); E=%d, RMOBC unsupported", dx, dy,
+                 e);
+}
+
+}  // namespace
+
+void Signal::trySejin() {
+  if (nFrameL < kMinBursts || total < kMinTotal || total > kMaxTotal ||
+      !framed(kMinGap) || sOn.max2 > kMaxOn || sOn.min1 < kMinOn ||
+      pFrame[0] < kMinLead || pFrame[0] > kMaxLead || pFrame[1] < kMinLead ||
+      pFrame[1] > kMaxLead)
+    return;
+  cleanup();
+  if (!readSymbols(*this, pFrame + 1, pFrameEnd, 0) || !validFirstFrame(*this))
+    return;
+  if (repeated(*this)) {
+    if (FC == 0) setzContext();
+    if (FC < INT_MAX) ++FC;
+    return;
+  }
+  // The repeat check appended the next frame's symbols; only the first
+  // frame's 34 bits are reported.
+  int e = getMsb(26, 4);
+  if (getMsb(2, 1) == 0)
+    reportKeys(*this, e);
+  else
+    reportPointer(*this, e);
+  nFrames = FC;
+  FC = 0;
+}

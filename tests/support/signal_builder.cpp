@@ -132,4 +132,11 @@ std::vector<std::string> names(const std::vector<Decoding>& d) {
   return out;
 }
 
+const Decoding* find(const std::vector<Decoding>& d,
+                     const std::string& protocol) {
+  for (const auto& x : d)
+    if (x.protocol == protocol) return &x;
+  return nullptr;
+}
+
 }  // namespace vt

@@ -99,6 +99,10 @@ std::vector<Decoding> decodeParts(const Train& once, const Train& repeat,
 // Names of the decodings, for compact assertions.
 std::vector<std::string> names(const std::vector<Decoding>& d);
 
+// The first decoding named `protocol`, or null.
+const Decoding* find(const std::vector<Decoding>& d,
+                     const std::string& protocol);
+
 }  // namespace vt
 
 #endif  // TESTS_SIGNAL_BUILDER_H
