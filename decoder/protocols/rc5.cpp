@@ -1,4 +1,182 @@
-// Placeholder until this protocol family is implemented.
+// RC5 family: plain RC5 (14 bits), RC5-7F (15 bits), the extended RC5x whose
+// ninth bit follows a long separator, and RC5-like frames of other lengths.
+//
+// Bi-phase with a half-bit T of 889 us; a 1 is sent as space then mark. The
+// first start bit is implied (its space is never sent), so decoding starts
+// on the first mark with one bit already counted. Bits, in transmission
+// order: 0 start, 1 field (0 adds 64 to the command), 2 toggle, 3-7 device,
+// 8... command and further bits.
+#include <cstdio>
+#include <cstring>
+
 #include "core/signal.h"
 
-void Signal::tryRC5() {}
+namespace {
+
+// Half-bit multiples, in microseconds.
+constexpr float kT = 889.0f;          // 1T, one half-bit
+constexpr float k0_3T = 266.7f;       // 0.3T
+constexpr float k0_5T = 444.5f;       // 0.5T
+constexpr float k1_3T = 1155.7f;      // 1.3T
+constexpr float k1_4T = 1244.6f;      // 1.4T
+constexpr float k1_55T = 1377.95f;    // 1.55T
+constexpr float k2T = 1778.0f;        // 2T
+constexpr float k2_4T = 2133.6f;      // 2.4T
+constexpr float k4_5T = 4000.5f;      // 4.5T
+constexpr float k5_5T = 4889.5f;      // 5.5T
+constexpr float k6_5T = 5778.5f;      // 6.5T
+constexpr float k10T = 8890.0f;       // 10T
+constexpr float k20T = 17780.0f;      // 20T
+constexpr float kMaxSpread = 300.0f;  // largest accepted deviation spread, us
+
+constexpr int kMinFrameBursts = 6;
+constexpr int kSeparatorBit = 8;  // RC5x: the bit carried by the separator
+constexpr int kTextSize = 255;    // caller's text storage
+
+// The RC5x bit-8 window: the half-bit after a 5T separator is a single.
+constexpr float kMinSepCarry = k0_3T - kT;  // -622.3
+constexpr float kMaxSepCarry = k1_3T - kT;  // 266.7
+
+// A field read MSB first; wider fields keep their last 32 bits.
+int field(Signal& s, int start, int count) {
+  if (count > 32) {
+    start += count - 32;
+    count = 32;
+  }
+  return s.getMsb(start, count);
+}
+
+bool screen(Signal& s) {
+  return s.nFrameL >= kMinFrameBursts && s.total >= k10T &&
+         s.sOn.min1 >= k0_3T && s.sOn.max1 <= k2_4T && s.framed(k20T) &&
+         s.maxDur <= k6_5T && s.sBurst.max2 <= k4_5T && s.pFrame[0] >= k0_5T;
+}
+
+void setWindows(Signal& s) {
+  s.min1T = k0_3T;
+  s.nom1T = kT;
+  s.max1T = k1_3T;
+  s.nom2T = k2T;
+  s.max2T = k2_4T;
+  s.minSum1T = k0_5T;
+  s.maxSum1T = k1_4T;
+  s.minSum2T = k1_55T;
+  s.maxSum2T = k2_4T;
+  s.nomSum1T = kT;
+  s.nomSum2T = k2T;
+  s.minDev = 99999.0f;
+  s.maxDev = -99999.0f;
+  s.carry = 0.0f;
+}
+
+// The RC5x separator: a duration too long for a bit, seen right after bit
+// 7. Its span (with the half-bit or carry before it) is 5T when bit 8 is 0
+// and 6T when bit 8 is 1. Returns false when the frame is to be rejected.
+bool separator(Signal& s) {
+  if (s.nBit != kSeparatorBit) return false;
+  // In phase 1 the stepper has stepped over a single half-bit and stands
+  // on the long duration; otherwise it has not moved.
+  double d = s.nPhase == 1 ? double(s.pBit[-1]) + s.pBit[0]
+                           : double(s.pBit[0]) + s.carry;
+  if (d < k4_5T || d > k6_5T) return false;
+  ++s.pBit;  // past the long duration; at most onto the trailing gap
+  if (d > k5_5T) {
+    s.cBits[kSeparatorBit >> 3] |= 1 << (kSeparatorBit & 7);
+    s.nPhase = 1;
+  } else {
+    // Bit 8 is 0: the next duration is its first (single) half-bit. The
+    // trailing gap never fits, so pBit stays within the frame.
+    double c = double(s.pBit[0]) - kT;
+    if (c < kMinSepCarry || c > kMaxSepCarry) return false;
+    s.carry = static_cast<float>(c);
+    s.nPhase = 0;
+    ++s.pBit;
+  }
+  ++s.nBit;
+  return true;
+}
+
+// Decodes the frame's bits; returns false to reject. *extended tells
+// whether the RC5x separator was seen.
+bool decodeBits(Signal& s, bool* extended) {
+  setWindows(s);
+  s.cleanup();
+  s.nBit = 1;  // the first start bit is implied
+  s.nPhase = 1;
+  *extended = false;
+  while (s.pBit < s.pFrameEnd) {
+    if (s.nBit >= 128) return false;
+    int r = s.phaseBit2();
+    if (r == 0) return false;
+    if (r < 0) {
+      if (!separator(s)) return false;
+      *extended = true;
+    }
+    if (s.maxDev - s.minDev > kMaxSpread) return false;
+  }
+  return s.nBit >= kSeparatorBit;
+}
+
+void appendName(Signal& s, const char* fmt, int a, int b) {
+  size_t len = std::strlen(s.pProtocol);
+  if (len + 1 < kTextSize)
+    std::snprintf(s.pProtocol + len, kTextSize - len, fmt, a, b);
+}
+
+// Lengths without a name of their own: "-<field bit>-<bits>?" and the
+// fields that the length allows.
+void otherLength(Signal& s, int fieldBit) {
+  appendName(s, "-%d-%d?", fieldBit, s.nBit);
+  if (s.nBit <= kSeparatorBit) return;
+  if (s.nBit <= 16) {
+    *s.pOBC = field(s, 8, s.nBit - 8);
+  } else {
+    *s.pOBC = field(s, s.nBit - 8, 8);
+    *s.pSubDevice = field(s, 8, s.nBit - 16);
+  }
+}
+
+}  // namespace
+
+void Signal::tryRC5() {
+  if (!screen(*this)) return;
+  bool extended = false;
+  if (!decodeBits(*this, &extended)) return;
+
+  makeMsb();
+  int fieldBit = getMsb(1, 1);
+  int fieldGain = fieldBit ? 0 : 64;  // a field bit of 0 is command + 64
+  *pDevice = getMsb(3, 5);
+  std::snprintf(pMisc, kTextSize, "T=%d", getMsb(2, 1));
+  *pOBC = getMsb(nBit - 6, 6) + fieldGain;
+
+  if (extended) {
+    std::strcpy(pProtocol, "RC5x");
+    if (nBit == 20) {
+      *pOBC &= 63;
+      *pSubDevice = getMsb(8, 6) + fieldGain;
+      return;
+    }
+    otherLength(*this, fieldBit);
+    return;
+  }
+  if (nPreemptLevel > 2) return;  // a stronger decoding covers this frame
+  std::strcpy(pProtocol, "RC5");
+  if (nBit == 14) {
+    // Byte 1 holds the command in bits 8-13 and zeros in 14-15.
+    pHex[0] = (255 - getMsb(8, 8)) & 0xFC;
+    pHex[1] = pHex[0] + 1;
+    pHex[2] = pHex[0] + 2;
+    return;
+  }
+  if (nBit == 15) {
+    std::strcpy(pProtocol, "RC5-7F");
+    if (nFrameFreq > 55000 && nFrameFreq <= 58999)
+      std::strcat(pProtocol, "-57");
+    *pDevice += fieldGain;
+    *pOBC = getMsb(8, 7);
+    pHex[0] = 255 - *pOBC;
+    return;
+  }
+  otherLength(*this, fieldBit);
+}

@@ -1,4 +1,137 @@
-// Placeholder until this protocol family is implemented.
+// RC6 family: a 6T leader mark and 2T space, a start bit (always 1), three
+// mode bits, a trailer bit of double length carrying the toggle, and the
+// data bits. Bi-phase with T = 444 us; a 1 is sent as mark then space.
+//
+// Named layouts: "RC6" (mode 0, 16 data bits), "MCE" (mode 6, 32 data bits
+// with first data byte 0x80), "Replay" (mode 6, 24 data bits); everything
+// else is "RC6-<mode>-<data bits>".
+//
+// Bit positions in cBits jump so that fields start on byte boundaries:
+// 0 leader phase, 1-3 mode, 8 trailer, 16... data.
+#include <cstdio>
+#include <cstring>
+
 #include "core/signal.h"
 
-void Signal::tryRC6() {}
+namespace {
+
+// Multiples of T, in microseconds.
+constexpr float k0_5T = 222.0f;
+constexpr float k1T = 444.0f;
+constexpr float k1_5T = 666.0f;
+constexpr float k2T = 888.0f;
+constexpr float k2_5T = 1110.0f;
+constexpr float k3_5T = 1554.0f;
+constexpr float k12T = 5328.0f;
+constexpr float k20T = 8880.0f;
+constexpr float kMaxDropout = 111.0f;  // longest bridged gap in a half-bit
+
+constexpr int kMinFrameBursts = 10;
+constexpr int kTrailerBit = 8;
+constexpr int kFirstDataBit = 16;
+constexpr int kTextSize = 255;  // caller's text storage
+
+// A field read MSB first; wider fields keep their last 32 bits.
+int field(Signal& s, int start, int count) {
+  if (count > 32) {
+    start += count - 32;
+    count = 32;
+  }
+  return s.getMsb(start, count);
+}
+
+void windows(Signal& s, float minHalf, float minLong, float maxLong) {
+  s.minHalf = minHalf;
+  s.split = s.minLong = minLong;
+  s.maxLong = maxLong;
+}
+
+void nextWindows(Signal& s, float minNext, float maxNext) {
+  s.minNext = minNext;
+  s.maxNext = maxNext;
+}
+
+// Window schedule by bit position; false when the frame is too long.
+bool schedule(Signal& s) {
+  switch (s.nBit) {
+    case 0:  // leader space and the start bit's first half
+      windows(s, k1T, k2_5T, k3_5T);
+      nextWindows(s, k0_5T, k1_5T);
+      break;
+    case 1:  // the start bit is a 1; normal bits follow
+      s.nPhase = 1 - s.nPhase;
+      windows(s, k0_5T, k1_5T, k2_5T);
+      break;
+    case 4:  // the trailer bit has half-bits of 2T
+      s.nBit = kTrailerBit;
+      windows(s, s.minHalf, k2T, k3_5T);
+      nextWindows(s, k1T, k2_5T);
+      break;
+    case kTrailerBit + 1:  // leaving the trailer
+      s.nBit = kFirstDataBit;
+      windows(s, k1T, k2_5T, k3_5T);
+      nextWindows(s, k0_5T, k1_5T);
+      break;
+    case kFirstDataBit + 1:
+      windows(s, k0_5T, k1_5T, k2_5T);
+      break;
+    case 128:
+      return false;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool screen(Signal& s) {
+  return s.nFrameL >= kMinFrameBursts && s.maxDur == s.pFrame[0] &&
+         s.maxDur >= k2T && s.maxDur <= k12T && *s.pFrameEnd >= k20T;
+}
+
+bool decodeBits(Signal& s) {
+  s.cleanup();
+  ++s.pBit;  // the leader's space
+  s.maxDropout = kMaxDropout;
+  while (s.pBit < s.pFrameEnd) {
+    if (!schedule(s) || !s.phaseBit()) return false;
+  }
+  return s.nBit >= kFirstDataBit + 8;
+}
+
+void name(Signal& s, const char* text) { std::strcpy(s.pProtocol, text); }
+
+}  // namespace
+
+void Signal::tryRC6() {
+  if (!screen(*this) || !decodeBits(*this)) return;
+
+  makeMsb();
+  cBits[0] >>= 4;  // leader phase and mode as one number, mode when normal
+  int header = cBits[0];
+  int trailer = getMsb(kTrailerBit, 1);
+  *pOBC = getMsb(nBit - 8, 8);
+
+  if (nBit == 48 && header == 6 && cBits[2] == 0x80 && trailer == 0) {
+    std::snprintf(pMisc, kTextSize, "T=%d", getMsb(32, 1));
+    *pDevice = getMsb(33, 7);
+    *pSubDevice = getMsb(24, 8);
+    pHex[0] = *pOBC;
+    name(*this, "MCE");
+    return;
+  }
+  std::snprintf(pMisc, kTextSize, "T=%d", trailer);
+  if (nBit > 24) *pDevice = nBit < 32 ? getMsb(16, nBit - 16) : cBits[2];
+  if (nBit == 32 && header == 0) {
+    pHex[0] = *pOBC;
+    name(*this, "RC6");
+    return;
+  }
+  if (nBit > 32) *pSubDevice = field(*this, 24, nBit - 32);
+  if (nBit == 40 && header == 6) {
+    pHex[0] = *pOBC;
+    name(*this, "Replay");
+    return;
+  }
+  if (nPreemptLevel > 2) return;  // a stronger decoding covers this frame
+  std::snprintf(pProtocol, kTextSize, "RC6-%d-%d", header, nBit - 16);
+}
