@@ -1,4 +1,296 @@
-// Placeholder until this protocol family is implemented.
+// CanalSat, Amino and Zaptor: bi-phase codes sent as a start frame followed
+// by an end frame.
+//
+//   CanalSat  half-bit 250 us, no leader, start bit then 22 bits
+//             (device 7, sub-device 6, flag 1, zero 1, OBC 7)
+//   Amino     half-bit 270 us, leader, 32 bits with a nibble checksum
+//   Zaptor    half-bit 330 us, leader, same 32-bit layout as Amino
+//
+// One frame is decoded with phaseBit, then the frame after its trailing gap
+// is decoded into the same bit buffer. A complete start/end pair is not
+// reported at once: it is held (counted in FC, the first one dated with
+// setzContext) and reported with the next frame the test accepts alone,
+// which then tells with its frame kind whether the pair was seen.
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
 #include "core/signal.h"
 
-void Signal::tryCanalSat() {}
+namespace {
+
+// Held frames, kept between decoder calls for the whole run: a pair seen in
+// one call changes how a frame of a later call is reported. Every report of
+// this test clears FC and M; nothing else does.
+unsigned confBits1to32 = 0;   // first word of the last Amino/Zaptor pair
+unsigned confBits34to65 = 0;  // second word of that pair
+int FC = 0;                   // frames held since the last report
+int M = 0;                    // 1 after a CanalSat start/end pair
+
+enum class Variant { CanalSat, Amino, Zaptor };
+
+constexpr float kCanalSatT = 250;  // half-bit, microseconds
+constexpr float kAminoT = 270;
+constexpr float kZaptorT = 330;
+constexpr float kLeaderOn = 1000;     // us: a first on this long is a leader
+constexpr float kZaptorMin3 = 600;    // us: sBurst.min3 from here on is Zaptor
+constexpr float kGapT = 40;           // gap around a frame, in T
+constexpr int kCanalSatEnd = 23;      // nBit after 22 bits from position 1
+constexpr int kAminoEnd = 33;         // nBit after 32 bits from position 1
+constexpr int kCanalSatPairEnd = 46;  // 23 + skipped position + 22
+constexpr int kAminoPairEnd = 66;     // 33 + skipped position + 32
+constexpr unsigned kAminoStartFlag = 0x4000000;  // message bit 6
+constexpr unsigned kZaptorEndFlag = 0x800000;    // message bit 9
+constexpr unsigned kAminoNoE = 15;  // E nibble Amino leaves unreported
+constexpr unsigned kZaptorNoE = 5;  // E nibble Zaptor leaves unreported
+constexpr int kMiscSize = 256;      // caller's misc text incl. terminator
+
+Variant pickVariant(const Signal& s) {
+  if (*s.pFrame < kLeaderOn) return Variant::CanalSat;
+  return s.sBurst.min3 < kZaptorMin3 ? Variant::Amino : Variant::Zaptor;
+}
+
+float unitOf(Variant v) {
+  switch (v) {
+    case Variant::CanalSat:
+      return kCanalSatT;
+    case Variant::Amino:
+      return kAminoT;
+    default:
+      return kZaptorT;
+  }
+}
+
+bool screen(Signal& s, Variant v, float T) {
+  if (s.nFrameL <= 10 || s.total < 5000) return false;  // total in us
+  float first = *s.pFrame;
+  if (v == Variant::CanalSat) {
+    if (first < 0.5f * T || s.maxDur < 0.5f * T || s.maxDur > 2.5f * T)
+      return false;
+  } else if (s.maxDur != first || s.maxDur < 3.5f * T || s.maxDur > 14 * T) {
+    return false;  // the leader must be the longest duration
+  }
+  return s.framed(kGapT * T) && s.sOn.min1 >= 0.3f * T &&
+         s.sOn.max2 <= 4.5f * T && s.sBurst.max2 <= 7 * T;
+}
+
+void setNormalWindows(Signal& s, float T) {
+  s.minHalf = 0.5f * T;
+  s.split = s.minLong = 1.5f * T;
+  s.maxLong = 2.5f * T;
+}
+
+// The on after the leader gap is read with wider windows of its own.
+void setLeaderWindows(Signal& s, Variant v, float T) {
+  if (v == Variant::Amino) {
+    s.minHalf = 2.4f * T;
+    s.split = s.minLong = 3.5f * T;
+    s.maxLong = 4.8f * T;
+  } else {
+    s.minHalf = 1.5f * T;
+    s.split = s.minLong = 2.5f * T;
+    s.maxLong = 3.6f * T;
+  }
+}
+
+// Steps until `end`; with `mustFinish` a rejected step fails the frame,
+// otherwise it just ends the frame. `leaderBit` is the nBit at which the
+// leader windows apply (0 for CanalSat, which has none).
+bool stepFrame(Signal& s, Variant v, float T, float* end, int leaderBit,
+               bool mustFinish) {
+  while (s.pBit < end) {
+    if (v == Variant::CanalSat) {
+      if (s.nBit == 1) setNormalWindows(s, T);
+    } else if (s.nBit == leaderBit) {
+      setLeaderWindows(s, v, T);
+    } else if (s.nBit == leaderBit + 1) {
+      setNormalWindows(s, T);
+    }
+    if (!s.phaseBit()) return !mustFinish;
+  }
+  return true;
+}
+
+bool decodeFirst(Signal& s, Variant v, float T) {
+  s.maxDropout = 0.25f * T;
+  s.minNext = 0.5f * T;
+  s.maxNext = 1.5f * T;
+  s.cleanup();
+  s.nBit = 1;
+  bool canal = v == Variant::CanalSat;
+  s.nPhase = canal ? 1 : 0;
+  s.pBit = s.pFrame + (canal ? 1 : 2);  // first off, or the on after a leader
+  if (!stepFrame(s, v, T, s.pFrameEnd, 1, true)) return false;
+  if (s.nBit != (canal ? kCanalSatEnd : kAminoEnd)) return false;
+  return !(canal && s.getLsb(15, 1));  // bit 15 of CanalSat is always 0
+}
+
+// Decodes the frame after the trailing gap into the bits after the first
+// frame (one position skipped), then turns the buffer MSB first. The
+// frame end is moved only for the look and is put back.
+void decodeSecond(Signal& s, Variant v, float T) {
+  float* gap = s.pFrameEnd;
+  float* end = gap + 1;
+  while (end < s.pRepeat2 && *end <= kGapT * T) ++end;
+  bool canal = v == Variant::CanalSat;
+  s.nPhase = canal ? 1 : 0;
+  s.pBit = gap + (canal ? 2 : 3);
+  s.nBit += 1;
+  s.pFrameEnd = end;
+  stepFrame(s, v, T, end, kAminoEnd + 1, false);
+  s.pFrameEnd = gap;
+  s.makeMsb();
+}
+
+void holdFrame(Signal& s) {
+  if (FC == 0) s.setzContext();
+  if (FC < INT_MAX) ++FC;
+}
+
+// The low nibble is the sum of the seven nibbles above it, modulo 16.
+bool checksumOk(unsigned w) {
+  unsigned sum = 0;
+  for (int k = 1; k < 8; ++k) sum += (w >> (4 * k)) & 0xF;
+  return (sum & 0xF) == (w & 0xF);
+}
+
+// CanalSat pair: flags differ while no pair has been seen, or are equal
+// after one has, and the other fields are the same. Returns true when the
+// frame is held.
+bool holdCanalSatPair(Signal& s) {
+  if (s.nBit != kCanalSatPairEnd) return false;
+  int t = s.getMsb(14, 1) ^ s.getMsb(37, 1);
+  if ((t == 0) == (M == 0)) return false;
+  if (s.getMsb(1, 13) != s.getMsb(24, 13) || s.getMsb(15, 8) != s.getMsb(38, 8))
+    return false;
+  M = 1;
+  holdFrame(s);
+  return true;
+}
+
+// Amino/Zaptor checksums and pairs. Returns false when the test ends
+// without a result (bad checksum, or an Amino pair held).
+bool checkAminoZaptor(Signal& s) {
+  unsigned x = static_cast<unsigned>(s.getMsb(1, 32));
+  if (!checksumOk(x)) return false;
+  if (s.nBit != kAminoPairEnd) return true;
+  unsigned y = static_cast<unsigned>(s.getMsb(34, 32));
+  if (!checksumOk(y)) return false;
+  unsigned h = (x ^ y) & ~0xFu;
+  if (h == kAminoStartFlag && (x & kAminoStartFlag)) {
+    s.aminoPair = 1;
+    confBits1to32 = x;
+    confBits34to65 = y;
+    holdFrame(s);
+    return false;
+  }
+  if (h == kZaptorEndFlag && (y & kZaptorEndFlag)) {
+    s.zaptorPair = 1;
+    confBits1to32 = x;
+    confBits34to65 = y;
+  }
+  return true;
+}
+
+void appendRemark(char* misc, const char* text) {
+  size_t used = strlen(misc);
+  snprintf(misc + used, kMiscSize - used, "%s%s", used ? ", " : "", text);
+}
+
+void reportCanalSat(Signal& s) {
+  int obc = s.getMsb(16, 7);
+  *s.pDevice = s.getMsb(1, 7);
+  *s.pSubDevice = s.getMsb(8, 6);
+  *s.pOBC = obc;
+  s.pHex[0] = 2 * obc;
+  strcpy(s.pProtocol, "CanalSat");
+  if (M) {
+    s.nFrameKind = 4;
+    s.pMisc[0] = 0;
+  } else {
+    s.nFrameKind = 1;
+    s.nNextKind = 1;
+    strcpy(s.pMisc, "no start frame");
+  }
+}
+
+Variant reportVariant(Signal& s, Variant screened) {
+  if (s.aminoPair) return Variant::Amino;
+  if (s.zaptorPair) return Variant::Zaptor;
+  confBits1to32 = static_cast<unsigned>(s.getMsb(1, 32));
+  unsigned e = (confBits1to32 >> 4) & 0xF;
+  if (e == kAminoNoE) return Variant::Amino;
+  if (e == kZaptorNoE) return Variant::Zaptor;
+  return screened;
+}
+
+void reportAmino(Signal& s, unsigned w) {
+  unsigned e = (w >> 4) & 0xF;
+  *s.pDevice = static_cast<int>(w >> 28);
+  *s.pSubDevice = static_cast<int>((w >> 16) & 0xFF);
+  *s.pOBC = s.pHex[0] = static_cast<int>((w >> 8) & 0xFF);
+  strcpy(s.pProtocol, s.nFrameFreq > 46000 ? "Amino-56" : "Amino-36");  // Hz
+  s.pMisc[0] = 0;
+  if (e != kAminoNoE) snprintf(s.pMisc, kMiscSize, "E = %u", e);
+  if (s.aminoPair) {
+    s.nFrameKind = 4;
+    return;
+  }
+  s.nFrameKind = 1;
+  bool start = (w & kAminoStartFlag) != 0;
+  s.nNextKind = start ? 0 : 1;
+  appendRemark(s.pMisc, start ? "no end frame" : "no start frame");
+}
+
+void reportZaptor(Signal& s, unsigned w) {
+  unsigned e = (w >> 4) & 0xF;
+  *s.pDevice = static_cast<int>(w >> 24);
+  *s.pSubDevice = static_cast<int>((w >> 16) & 0x7F);
+  *s.pOBC = s.pHex[0] = static_cast<int>((w >> 8) & 0xFF);
+  strcpy(s.pProtocol, s.nFrameFreq > 46000 ? "Zaptor-56" : "Zaptor-36");
+  s.pMisc[0] = 0;
+  if (e != kZaptorNoE) snprintf(s.pMisc, kMiscSize, "E = %u", e);
+  if (s.zaptorPair) {
+    s.nFrameKind = 5;
+    return;
+  }
+  bool end = (w & kZaptorEndFlag) != 0;
+  s.nFrameKind = end ? 0 : 1;
+  s.nNextKind = end ? 6 : 0;
+  appendRemark(s.pMisc, end ? "no start frame" : "no end frame");
+}
+
+// Returns false when a Zaptor frame is held instead of reported.
+bool reportAminoZaptor(Signal& s, Variant screened) {
+  Variant v = reportVariant(s, screened);
+  if (v == Variant::Amino) {
+    reportAmino(s, confBits1to32);
+    return true;
+  }
+  if (!s.zaptorPair && s.nBit == kAminoPairEnd) {
+    holdFrame(s);
+    return false;
+  }
+  reportZaptor(s, confBits1to32);
+  return true;
+}
+
+}  // namespace
+
+void Signal::tryCanalSat() {
+  Variant v = pickVariant(*this);
+  float T = unitOf(v);
+  if (!screen(*this, v, T) || !decodeFirst(*this, v, T)) return;
+  decodeSecond(*this, v, T);
+  if (v == Variant::CanalSat) {
+    if (holdCanalSatPair(*this)) return;
+    reportCanalSat(*this);
+  } else if (!checkAminoZaptor(*this) || !reportAminoZaptor(*this, v)) {
+    return;
+  }
+  // A report carries the held frames; the finishing step then dates it
+  // from the snapshot of the first one.
+  nFrames = FC;
+  M = 0;
+  FC = 0;
+}

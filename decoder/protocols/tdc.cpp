@@ -1,4 +1,176 @@
-// Placeholder until this protocol family is implemented.
+// TDC and OrtekMCE: bi-phase codes with a start bit and 17 data bits.
+//
+//   TDC-56    half-bit 213 us   device 5, sub-device 5, OBC 7, MSB first
+//   TDC-38    half-bit 315 us   same layout
+//   OrtekMCE  half-bit 480 us   LSB first: device 5 (inverted), position
+//             code 2 (3 start, 2 middle, 1 end), OBC 6 (inverted), count 4
+//             (one bits of the first 13 minus one)
+//
+// OrtekMCE sends a key as a start frame, middle frames while held and an
+// end frame. Each frame that pairs with the frame after it is held (counted
+// in FC, the first one dated with setzContext, its position code kept in
+// FP); the first frame that does not pair is reported and tells with its
+// frame kind and remark which frames of the sequence were seen.
+#include <climits>
+#include <cstring>
+
 #include "core/signal.h"
 
-void Signal::tryTDC() {}
+namespace {
+
+// Held OrtekMCE frames, kept between decoder calls until the next report of
+// this test (TDC or OrtekMCE).
+int FP = 0;  // position code of the first held frame, 0 when none
+int FC = 0;  // frames held since the last report
+
+constexpr float kTdc56T = 213;  // half-bit, microseconds
+constexpr float kTdc38T = 315;
+constexpr float kOrtekT = 480;
+constexpr float kTdc38From = 260;  // us: first on from here on is TDC-38
+constexpr float kOrtekFrom = 400;  // us: first on from here on is OrtekMCE
+constexpr float kGapT = 40;        // gap around a frame, in T
+constexpr int kFrameEnd = 18;      // nBit after 17 bits from position 1
+constexpr int kPairEnd = 36;       // 18 + skipped position + 17
+constexpr int kOrtekPreempt = 3;   // preemption level of an OrtekMCE frame
+constexpr int kPosStart = 3, kPosMiddle = 2, kPosEnd = 1;  // position codes
+
+float unitOf(float firstOn) {
+  if (firstOn < kTdc38From) return kTdc56T;
+  return firstOn < kOrtekFrom ? kTdc38T : kOrtekT;
+}
+
+bool screen(Signal& s, float T) {
+  return s.nFrameL >= 8 && s.total >= 14 * T && s.sOn.min1 >= 0.3f * T &&
+         s.sOn.max2 <= 2.4f * T && s.framed(kGapT * T) &&
+         s.maxDur <= 4.5f * T && s.sBurst.max2 <= 4.5f * T &&
+         *s.pFrame >= 0.5f * T;
+}
+
+// Steps from the first off to `end`; returns false at the first rejection.
+bool stepFrame(Signal& s, float* end) {
+  while (s.pBit < end)
+    if (!s.phaseBit()) return false;
+  return true;
+}
+
+bool decodeFirst(Signal& s, float T) {
+  s.maxDropout = 0.25f * T;
+  s.minHalf = s.minNext = 0.5f * T;
+  s.minLong = s.split = s.maxNext = 1.5f * T;
+  s.maxLong = 2.5f * T;
+  s.cleanup();
+  s.nBit = 1;
+  s.nPhase = 1;
+  s.pBit = s.pFrame + 1;
+  return stepFrame(s, s.pFrameEnd) && s.nBit == kFrameEnd;
+}
+
+void reportTdc(Signal& s, float T) {
+  s.makeMsb();
+  int obc = s.getMsb(11, 7);
+  *s.pDevice = s.getMsb(1, 5);
+  *s.pSubDevice = s.getMsb(6, 5);
+  *s.pOBC = obc;
+  s.pHex[0] = 2 * obc;
+  strcpy(s.pProtocol, T == kTdc56T ? "TDC-56" : "TDC-38");
+}
+
+int popcount(unsigned v) {
+  int n = 0;
+  for (; v; v &= v - 1) ++n;
+  return n;
+}
+
+bool countOk(Signal& s) {
+  return static_cast<int>(s.getLsb(14, 4)) == popcount(s.getLsb(1, 13)) - 1;
+}
+
+// Decodes the frame after the trailing gap into bits 19-35; the frame end
+// is moved only for the look and is put back.
+void decodeSecond(Signal& s, float T) {
+  float* gap = s.pFrameEnd;
+  float* end = gap + 1;
+  while (end < s.pRepeat2 && *end <= kGapT * T) ++end;
+  s.pBit = gap + 2;  // the next frame's first off
+  s.nBit += 1;
+  s.nPhase = 1;
+  s.pFrameEnd = end;
+  stepFrame(s, end);
+  s.pFrameEnd = gap;
+}
+
+// A start or middle frame followed by the middle or end frame of the same
+// key, with the counts the one bits of the position codes imply.
+bool pairsWithNext(Signal& s, int m) {
+  if (s.nBit != kPairEnd) return false;
+  int m2 = static_cast<int>(s.getLsb(24, 2));
+  if ((m != kPosStart && m != kPosMiddle) ||
+      (m2 != kPosMiddle && m2 != kPosEnd))
+    return false;
+  if (s.getLsb(1, 5) != s.getLsb(19, 5) || s.getLsb(8, 6) != s.getLsb(26, 6))
+    return false;
+  int diff =
+      static_cast<int>(s.getLsb(14, 4)) - static_cast<int>(s.getLsb(32, 4));
+  return diff == ((m == kPosStart && m2 <= kPosMiddle) ? 1 : 0);
+}
+
+// Frame kinds and remark by the first held position code and this frame's.
+void describeSequence(Signal& s, int t) {
+  struct Row {
+    int fp, t, kind, next;  // next -2: leave nNextKind as it is
+    const char* misc;
+  };
+  static const Row rows[] = {
+      {kPosStart, kPosEnd, 6, -2, ""},
+      {kPosMiddle, kPosEnd, 5, 1, "no start frame"},
+      {kPosEnd, kPosEnd, 0, 6, "only end frame"},
+      {kPosStart, kPosMiddle, 4, 0, "no end frame"},
+      {kPosMiddle, kPosMiddle, 1, 2, "no start and end frames"},
+  };
+  Row pick = {0, 0, 0, 5, "only start frame"};
+  for (const Row& r : rows)
+    if (r.fp == FP && r.t == t) pick = r;
+  s.nFrameKind = pick.kind;
+  if (pick.next != -2) s.nNextKind = pick.next;
+  strcpy(s.pMisc, pick.misc);
+}
+
+void reportOrtek(Signal& s, int t) {
+  int obc = 63 - static_cast<int>(s.getLsb(8, 6));     // OBC bits are inverted
+  *s.pDevice = 31 - static_cast<int>(s.getLsb(1, 5));  // so are device bits
+  *s.pOBC = obc;
+  s.pHex[0] = 252 - s.msb(obc, 8);
+  s.nFrames = FC;
+  strcpy(s.pProtocol, "OrtekMCE");
+  describeSequence(s, t);
+}
+
+// Returns false when the frame is held or rejected.
+bool ortekMCE(Signal& s, float T) {
+  if (!countOk(s)) return false;
+  s.setPreempt(kOrtekPreempt);  // claimed even if the frame is held
+  int m = static_cast<int>(s.getLsb(6, 2));
+  decodeSecond(s, T);
+  if (pairsWithNext(s, m)) {
+    if (FP == 0) FP = m;
+    if (FC == 0) s.setzContext();
+    if (FC < INT_MAX) ++FC;
+    return false;
+  }
+  reportOrtek(s, m);
+  return true;
+}
+
+}  // namespace
+
+void Signal::tryTDC() {
+  float T = unitOf(*pFrame);
+  if (!screen(*this, T) || !decodeFirst(*this, T)) return;
+  if (T == kOrtekT) {
+    if (!ortekMCE(*this, T)) return;
+  } else {
+    reportTdc(*this, T);
+  }
+  FC = 0;
+  FP = 0;
+}
