@@ -198,55 +198,35 @@ bool leadInKinds(Signal& s, double T, float G, int& K) {
   return true;
 }
 
-// Step 9: the branch for the decoded bit count. True when the test ends
-// there; false to fall back to the generic result.
+// Step 9: branches by decoded bit count. Each returns true when the test
+// ends there and false to fall back to the generic result.
+using Branch = bool (Signal::*)(const GapFrame&);
+struct BranchRow {
+  int bits;
+  Branch branch;
+};
+constexpr BranchRow kBranches[] = {
+    {10, &Signal::gapBits10}, {11, &Signal::gapBits11},
+    {12, &Signal::gapBits12}, {13, &Signal::gapBits13},
+    {15, &Signal::gapBits15}, {16, &Signal::gapBits16},
+    {17, &Signal::gapBits17}, {19, &Signal::gapBits19},
+    {20, &Signal::gapBits20}, {22, &Signal::gapBits22},
+    {24, &Signal::gapBits24}, {32, &Signal::gapBits32},
+    {37, &Signal::gapBits37}, {40, &Signal::gapBits40},
+    {42, &Signal::gapBits42}, {48, &Signal::gapBits48},
+    {56, &Signal::gapBits56},
+};
+
+// True when the test ends with the branch of this bit count.
 bool runBranch(Signal& s, const GapFrame& g) {
-  switch (s.nBit) {
-    case 5:  // these lengths have no generic result
-      s.gapBits5(g);
-      return true;
-    case 6:
-      s.gapBits6(g);
-      return true;
-    case 7:
-      return true;
-    case 10:
-      return s.gapBits10(g);
-    case 11:
-      return s.gapBits11(g);
-    case 12:
-      return s.gapBits12(g);
-    case 13:
-      return s.gapBits13(g);
-    case 15:
-      return s.gapBits15(g);
-    case 16:
-      return s.gapBits16(g);
-    case 17:
-      return s.gapBits17(g);
-    case 19:
-      return s.gapBits19(g);
-    case 20:
-      return s.gapBits20(g);
-    case 22:
-      return s.gapBits22(g);
-    case 24:
-      return s.gapBits24(g);
-    case 32:
-      return s.gapBits32(g);
-    case 37:
-      return s.gapBits37(g);
-    case 40:
-      return s.gapBits40(g);
-    case 42:
-      return s.gapBits42(g);
-    case 48:
-      return s.gapBits48(g);
-    case 56:
-      return s.gapBits56(g);
-    default:
-      return false;
-  }
+  // 5 to 7 bits (frames have at least 5) are too few for a generic
+  // result: the branch alone decides.
+  if (s.nBit == 5) s.gapBits5(g);
+  if (s.nBit == 6) s.gapBits6(g);
+  if (s.nBit <= 7) return true;
+  for (const BranchRow& row : kBranches)
+    if (row.bits == s.nBit) return (s.*row.branch)(g);
+  return false;
 }
 
 // True when a lead-in candidate is followed by a gap of more than twice its
