@@ -1,4 +1,79 @@
-// Placeholder until this protocol family is implemented.
+// AK: bits of 844 us carried by the spaces alone. Every mark is short and
+// opens a 0 bit; the space after it adds one 1 bit for each whole bit time
+// it holds. The frame is 34 bits (the trailing gap fills it with ones); the
+// name shows the bits grouped 13, 8, 4 and 8, any further bits last.
+#include <cstring>
+
 #include "core/signal.h"
 
-void Signal::tryAK() {}
+namespace {
+
+constexpr double kMinFramingGap = 10000;         // us
+constexpr double kMinTotal = 13504;              // us, 16 bit times
+constexpr double kMaxTotal = 33760;              // us, 40 bit times
+constexpr double kMinLongest = 2532;             // us, 3 bit times
+constexpr double kMaxLongest = 8440;             // us, 10 bit times
+constexpr double kMinOn = 300, kMaxOn = 450;     // us
+constexpr double kMinOff = 350, kMaxOff = 6000;  // us
+constexpr int kBitTime = 844;                    // us
+constexpr int kFrameEndBit = 33;  // the trailing gap fills up to here
+constexpr int kMaxBit = 127;      // last bit of cBits
+
+bool shapeFits(Signal& s) {
+  return s.nFrameL >= 5 && s.framed(kMinFramingGap) && s.total >= kMinTotal &&
+         s.total <= kMaxTotal && s.maxDur >= kMinLongest &&
+         s.maxDur <= kMaxLongest && s.sOn.min1 >= kMinOn &&
+         s.sOn.max1 <= kMaxOn && s.sOff.min1 >= kMinOff &&
+         s.sOff.max1 <= kMaxOff;
+}
+
+bool groupStart(int bit) {
+  return bit == 13 || bit == 21 || bit == 25 || bit == 33;
+}
+
+// Reads the bits into cBits and their text after the "AK-" in name; false
+// when they do not fit the buffers.
+bool readBits(Signal& s, char* name, size_t room) {
+  size_t len = std::strlen(name);
+  auto put = [&](char c) {
+    if (len + 1 >= room) return false;
+    name[len++] = c;
+    name[len] = 0;
+    return true;
+  };
+  int i = 0;
+  for (const float* q = s.pFrame + 1; q <= s.pFrameEnd; q += 2) {
+    if (!put('0')) return false;  // bit i stays 0
+    int n;
+    if (q != s.pFrameEnd) {
+      n = static_cast<int>(*q) / kBitTime;  // interior offs are <= kMaxOff
+    } else {
+      if (i > kFrameEndBit - 1) break;
+      n = kFrameEndBit - i;
+    }
+    for (;;) {
+      ++i;
+      if (groupStart(i) && !put('-')) return false;
+      if (--n < 0) break;
+      if (i > kMaxBit || !put('1')) return false;
+      s.cBits[i >> 3] |= 1 << (i & 7);
+    }
+  }
+  s.nBit = i < kMaxBit + 1 ? i : kMaxBit + 1;
+  return true;
+}
+
+}  // namespace
+
+void Signal::tryAK() {
+  if (!shapeFits(*this)) return;
+  cleanup();
+  char name[256] = "AK-";
+  if (!readBits(*this, name, sizeof name)) return;
+
+  std::strcpy(pProtocol, name);
+  *pSubDevice = static_cast<int>(getLsb(7, 3));
+  *pDevice = static_cast<int>(getLsb(3, 4));
+  *pOBC = static_cast<int>(getLsb(13, 7));
+  pHex[0] = msb(*pOBC, 8) + static_cast<int>(getLsb(21, 1));
+}

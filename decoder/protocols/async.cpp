@@ -1,7 +1,153 @@
-// Placeholder until this protocol family is implemented.
+// Asynchronous serial codes: characters of a start bit (carrier on), eight
+// data bits LSB first (on = 0, off = 1) and one or two stop bits (off), so
+// that every mark or space of the frame covers a run of equal bits. The bit
+// time is not known in advance: decodeAsync searches for run lengths that
+// explain every duration with one common bit time.
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 #include "core/signal.h"
 
-void Signal::tryAsync() {}
-void Signal::tryAirboard() {}
-void Signal::tryAirAsync() {}
-int Signal::decodeAsync(float*, int, int, double, double, int, int) { return 0; }
+namespace {
+
+constexpr int kMaxChars = 16;        // one byte of cBits per character
+constexpr int kDataEnd = 9;          // position after the last data bit
+constexpr int kMinRunKinds = 3;      // different run lengths a frame needs
+constexpr double kRunSlack = 0.3;    // a run is within 0.3 bit of whole
+constexpr double kLoBias = 0.69999;  // rounding of the shortest run
+constexpr double kHiBias = 0.30001;  // rounding of the longest run
+constexpr int kMaxCharBits = 16;     // keeps the bit masks within 32 bits
+constexpr double kMaxRunLimit = 64;  // beyond any run a character allows
+// Durations the search may try for one frame. A real frame needs a few
+// hundred; the bound keeps crafted frames, whose explanations the search
+// would otherwise try by the hundred thousand, to about a millisecond.
+constexpr long kSearchBudget = 20000;
+
+// Run length estimate x, truncated, clamped so that huge durations cannot
+// overflow an int.
+int runCount(double x) {
+  if (!(x < kMaxRunLimit)) return static_cast<int>(kMaxRunLimit);
+  if (x < -1) return -1;
+  return static_cast<int>(x);
+}
+
+// Depth-first search over the run length of each duration, shortest first.
+struct AsyncSearch {
+  Signal& s;
+  int charBits;
+  int minBits;
+  long budget;
+
+  int step(const float* p, int bitPos, int runMask, double minT, double maxT);
+  int finish(int bitPos, int runMask, double minT, double maxT, int hi,
+             int limit);
+};
+
+// At the trailing gap: the frame is explained when it holds enough bits,
+// used enough different run lengths and the gap outlasts its character.
+int AsyncSearch::finish(int bitPos, int runMask, double minT, double maxT,
+                        int hi, int limit) {
+  if (bitPos < minBits || hi <= limit) return 0;
+  if (std::bitset<32>(static_cast<unsigned>(runMask)).count() < kMinRunKinds)
+    return 0;
+  int n = bitPos / charBits + 1;  // at most kMaxChars: bitPos is bounded
+  std::memset(s.cBits, 255, n);
+  s.minHalf = static_cast<float>(std::floor(minT));
+  s.split = static_cast<float>(std::ceil(maxT));
+  return n;
+}
+
+int AsyncSearch::step(const float* p, int bitPos, int runMask, double minT,
+                      double maxT) {
+  if (bitPos >= kMaxChars * charBits || --budget < 0) return 0;
+  int h = bitPos % charBits;
+  bool off = ((p - s.pFrame) & 1) != 0;
+  // An on may not cover a stop bit; an off may run to the character's end.
+  int limit = off ? charBits - h : kDataEnd - h;
+  double r = *p;
+  int lo = std::max(1, runCount(r / maxT + kLoBias));
+  int hi = runCount(r / minT + kHiBias);
+  if (p == s.pFrameEnd) return finish(bitPos, runMask, minT, maxT, hi, limit);
+
+  hi = std::min(hi, limit);
+  for (int i = lo; i <= hi; ++i) {
+    // An off that reaches the stop bits must run to the character's end.
+    if (off && h + i > kDataEnd - 1 && i < limit) continue;
+    double u = std::max(minT, r / (i + kRunSlack));
+    double v = std::min(maxT, r / (i - kRunSlack));
+    if (v < u) continue;
+    int res = step(p + 1, bitPos + i, runMask | (1 << i), u, v);
+    if (res == 0) continue;
+    if (!off) {  // the on's bits are 0 (the start bit has no data bit)
+      unsigned keep = ((((255u << i) + 1) << h) - 1) >> 1;
+      s.cBits[bitPos / charBits] &= static_cast<unsigned char>(keep);
+    }
+    return res;
+  }
+  return 0;
+}
+
+constexpr double kAsyncFraming = 4.0;  // framing gap / longest duration
+// Bit time range of a frame: no duration holds more than 9.3 bit times, the
+// frame at least 31 and the shortest duration at least 0.7.
+constexpr double kPerLongest = 0.1075268817204301;   // 1 / 9.3
+constexpr double kPerTotal = 0.03225806451612903;    // 1 / 31
+constexpr double kPerShortest = 1.4285714285714286;  // 1 / 0.7
+constexpr int kAsyncCharBits = 10;                   // one stop bit
+constexpr int kAsyncMinBits = 40;                    // five characters at least
+
+constexpr double kAirFraming = 18480;             // us
+constexpr double kAirMinLongOff = 1470;           // us
+constexpr double kAirMaxOn = 8505;                // us
+constexpr double kAirMinT = 735, kAirMaxT = 945;  // bit time range, us
+constexpr int kAirCharBits = 11;                  // two stop bits
+constexpr int kAirMinBits = 11;
+
+}  // namespace
+
+int Signal::decodeAsync(float* p, int bitPos, int runMask, double minT,
+                        double maxT, int charBits, int minBits) {
+  if (p < pFrame || p > pFrameEnd || bitPos < 0) return 0;
+  if (!(minT > 0) || !(maxT > 0) || charBits <= kDataEnd ||
+      charBits > kMaxCharBits)
+    return 0;
+  AsyncSearch search{*this, charBits, minBits, kSearchBudget};
+  return search.step(p, bitPos, runMask, minT, maxT);
+}
+
+void Signal::tryAsync() {
+  if (nFrameL <= 4 || nPreemptLevel > 0) return;
+  if (!framed(static_cast<float>(kAsyncFraming * maxDur))) return;
+  double minT = maxDur * kPerLongest;
+  double shortest = std::min(sOff.min1, sOn.min1);
+  double maxT = std::min(total * kPerTotal, shortest * kPerShortest);
+  if (minT > maxT) return;
+  int n = decodeAsync(pFrame, 0, 0, minT, maxT, kAsyncCharBits, kAsyncMinBits);
+  if (n == 0) return;
+
+  std::snprintf(pProtocol, 256, "Async%d:%.0f-%.0f:%02X.%02X..%02X.%02X", n,
+                minHalf, split, cBits[0], cBits[1], cBits[n - 2], cBits[n - 1]);
+  int half = n / 2;
+  *pDevice = cBits[half - 1];
+  *pSubDevice = cBits[half];
+  *pOBC = cBits[half + 1];
+  int len = std::snprintf(pMisc, 256, "%02X", cBits[0]);
+  for (int k = 1; k < n; ++k)
+    len += std::snprintf(pMisc + len, 256 - len, " %02X", cBits[k]);
+}
+
+void Signal::tryAirAsync() {
+  if (!framed(kAirFraming) || nFrameL <= 4 || nPreemptLevel > 0) return;
+  if (sOff.max1 < kAirMinLongOff || sOff.max1 > kAirFraming) return;
+  if (sOn.max1 > kAirMaxOn) return;
+  int n =
+      decodeAsync(pFrame, 0, 0, kAirMinT, kAirMaxT, kAirCharBits, kAirMinBits);
+  if (n == 0) return;
+
+  int len = std::snprintf(pProtocol, 256, "AirAsync%d-%02X", n, cBits[0]);
+  for (int k = 1; k < n; ++k)
+    len += std::snprintf(pProtocol + len, 256 - len, ".%02X", cBits[k]);
+}

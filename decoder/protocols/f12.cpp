@@ -1,4 +1,38 @@
-// Placeholder until this protocol family is implemented.
+// F12: 12 pulse-width bits, LSB first, in bursts of one size: a 3-bit
+// device, a sub-device bit and an 8-bit command. A 1 has a long mark and a
+// short space, a 0 the reverse.
+#include <cstdio>
+
 #include "core/signal.h"
 
-void Signal::tryF12() {}
+namespace {
+
+constexpr int kBits = 12;
+constexpr double kFramingScale = 16.0;  // framing gap / longest duration
+constexpr double kMaxSpread = 1.15;     // longest / shortest burst
+constexpr double kSplitScale = 0.4;     // split / shortest burst
+
+}  // namespace
+
+void Signal::tryF12() {
+  if (nFrameL != kBits || !framed(static_cast<float>(kFramingScale * maxDur)))
+    return;
+  if (sBurst.max1 > kMaxSpread * sBurst.min1) return;
+  split = static_cast<float>(kSplitScale * sBurst.min1);
+
+  cleanup();
+  for (int i = 0; i < kBits; ++i) {
+    if (pFrame[2 * i] > split) {
+      // Only the last burst, whose space is the trailing gap, may be long
+      // in both halves.
+      if (pFrame[2 * i + 1] > split && i < kBits - 1) return;
+      cBits[i >> 3] |= 1 << (i & 7);
+    }
+  }
+  nBit = kBits;
+
+  std::snprintf(pProtocol, 256, "F12");
+  *pDevice = static_cast<int>(getLsb(0, 3));
+  *pSubDevice = static_cast<int>(getLsb(3, 1));
+  *pOBC = static_cast<int>(getLsb(4, 8));
+}

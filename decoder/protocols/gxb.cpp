@@ -1,4 +1,43 @@
-// Placeholder until this protocol family is implemented.
+// GXB: a short start burst, then 13 pulse-width bits MSB first in bursts of
+// about one size: a 4-bit device, an 8-bit command and an odd-parity bit
+// over command and parity. Frames failing the parity are still reported,
+// under a name that shows all 12 bits and the parity bit.
+#include <cstdio>
+
 #include "core/signal.h"
 
-void Signal::tryGXB() {}
+namespace {
+
+constexpr int kBursts = 15;  // start burst, 13 bits, closing burst
+constexpr int kBits = 13;
+constexpr double kMinStep = 1.5;     // data bursts / start burst
+constexpr double kMaxSpread = 1.25;  // longest / shortest data burst
+
+bool shapeFits(Signal& s) {
+  const setBurst& b = s.sBurst;
+  if (s.nFrameL != kBursts || b.min2 != b.midHigh) return false;
+  if (b.min1 >= s.sOn.max1) return false;
+  // The single shortest burst must be the first one.
+  float first =
+      static_cast<float>(static_cast<double>(s.pFrame[0]) + s.pFrame[1]);
+  if (first != b.min1) return false;
+  return b.midHigh >= kMinStep * b.min1 && b.max1 <= kMaxSpread * b.midHigh;
+}
+
+}  // namespace
+
+void Signal::tryGXB() {
+  if (!shapeFits(*this)) return;
+  split = static_cast<float>(0.5 * sBurst.midHigh);
+  cleanup();
+  pBit += 2;  // past the start burst
+  decodeX(kBits);
+  makeMsb();
+
+  *pDevice = getMsb(0, 4);
+  *pOBC = getMsb(4, 8);
+  if (parity(static_cast<unsigned>(getMsb(4, 9))) == 1)
+    std::snprintf(pProtocol, 256, "GXB");
+  else
+    std::snprintf(pProtocol, 256, "GXB-%03X.%d", getMsb(0, 12), getMsb(12, 1));
+}

@@ -1,4 +1,34 @@
-// Placeholder until this protocol family is implemented.
+// pid-0003: 16 pulse-width bits in bursts of one size, LSB first; the
+// second byte is the complement of the first, which carries the command.
+#include <cstdio>
+
 #include "core/signal.h"
 
-void Signal::trySingleBurstSize() {}
+namespace {
+
+constexpr int kBits = 16;
+constexpr double kMaxBurstSpread = 1.3;  // longest / shortest burst
+constexpr double kMinOnSpread = 1.4;     // long on / short on, when distinct
+constexpr int kPreemptLevel = 2;
+
+}  // namespace
+
+void Signal::trySingleBurstSize() {
+  if (nFrameL != kBits || sBurst.max1 > kMaxBurstSpread * sBurst.min1) return;
+  if (sOn.max1 > kMinOnSpread * sOn.min1)
+    split =
+        static_cast<float>((static_cast<double>(sOn.min1) + sOn.max1) * 0.5);
+  else
+    split = static_cast<float>(
+        (static_cast<double>(sBurst.min1) + sBurst.max1) * 0.25);
+
+  cleanup();
+  decodeX(kBits);
+  if (cBits[0] + cBits[1] != 255) return;
+
+  std::snprintf(pProtocol, 256, "pid-0003");
+  *pOBC = cBits[0];
+  pHex[0] = msb(*pOBC, 8);
+  nPendingLevel = kPreemptLevel;
+  nPendingSpan = kBits;
+}

@@ -1,4 +1,97 @@
-// Placeholder until this protocol family is implemented.
+// Sony: a lead-in burst of four units (2400 us mark, 600 us space) and 7, 12,
+// 15 or 20 pulse-width bits, LSB first, with a unit of 600 us: a 1 is a
+// 1200 us mark, a 0 a 600 us mark, each followed by a 600 us space. The
+// 12-, 15- and 20-bit forms carry a 7-bit command and then the device (and
+// for 20 bits an 8-bit extension); the 8-bit form carries a command only.
+#include <algorithm>
+#include <cstdio>
+
 #include "core/signal.h"
 
-void Signal::trySony() {}
+namespace {
+
+constexpr double kMaxDataBurst = 1980;  // us; a data burst is 3 units or less
+constexpr double kMaxLead8 = 3300;      // us; lead-in of the 8-bit form
+constexpr double kMaxShortLead = 2350;  // us; longest burst without a lead-in
+constexpr double kMinUniformBurst =
+    900;                               // us; shortest burst of a uniform frame
+constexpr float kUniformSplit = 1500;  // us; between a 0 and a 1 burst
+constexpr double kLastOnScale = 1 / 0.532;  // last on to a whole burst
+constexpr int kPreemptLevel = 2;
+
+// Gap needed around the frame, by frame length; 0 for other lengths.
+double framingGap(Signal& s) {
+  double leadOff = s.pFrame[1];
+  double wide = std::max(6.0 * leadOff, 1.5 * s.maxDur);
+  switch (s.nFrameL) {
+    case 9:
+      if (s.sBurst.max2 >= kMaxDataBurst || s.sBurst.max1 >= kMaxLead8)
+        return 0;
+      return wide;
+    case 13:
+      return 7.0 * s.maxDur;
+    case 16:
+      return wide;
+    case 21:
+      return 2.0 * s.maxDur;
+    default:
+      return 0;
+  }
+}
+
+// Picks the short/long border of the data bursts into s.split; false when
+// the burst sizes do not fit the pulse-width form.
+bool findSplit(Signal& s) {
+  double hi = s.sBurst.max2;
+  double lo = s.sBurst.min1;
+  double lead = static_cast<double>(s.pFrame[0]) + s.pFrame[1];
+  if (lead > hi) {  // the lead-in is the one longest burst
+    if (lo <= s.sBurst.max1 * (1 / 3.0)) return false;
+  } else {
+    if (lead < s.sBurst.min2) lo = s.sBurst.min2;  // lead-in is the shortest
+    hi = s.sBurst.max1;
+    if (hi >= kMaxShortLead) return false;
+  }
+  if (lo <= hi * (5 / 9.0)) return false;
+  if (1.6 * s.sOff.min1 <= s.sOff.max1) return false;
+  s.split = static_cast<float>(hi * (5 / 6.0));
+  if (lo > s.split) {  // all data bursts of one kind
+    if (lead <= kMaxDataBurst || hi >= kMaxDataBurst || lo <= kMinUniformBurst)
+      return false;
+    s.split = kUniformSplit;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Signal::trySony() {
+  double gap = framingGap(*this);
+  if (gap <= 0 || !framed(static_cast<float>(gap))) return;
+  if (!findSplit(*this)) return;
+
+  cleanup();
+  pBit += 2;  // past the lead-in
+  decodeX2(nFrameL - 2);
+  // The last burst's off is the trailing gap: judge it by its on alone.
+  float lastOn = pFrame[2 * (nFrameL - 1)];
+  if (lastOn * kLastOnScale > split) cBits[nBit >> 3] |= 1 << (nBit & 7);
+  ++nBit;
+
+  std::snprintf(pProtocol, 256, "Sony%d", nFrameL - 1);
+  if (nFrameL == 9) {
+    *pOBC = static_cast<int>(getLsb(0, 8));
+    return;
+  }
+  nPendingLevel = kPreemptLevel;
+  nPendingSpan = nFrameL;
+  *pOBC = static_cast<int>(getLsb(0, 7));
+  pHex[0] = msb(*pOBC, 8);
+  if (nFrameL == 21) {
+    *pDevice = static_cast<int>(getLsb(7, 5));
+    *pSubDevice = static_cast<int>(getLsb(12, 8));
+  } else {
+    *pDevice = static_cast<int>(getLsb(7, nFrameL - 8));
+    pHex[1] = pHex[0] + 1;
+  }
+}

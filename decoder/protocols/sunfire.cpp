@@ -1,4 +1,30 @@
-// Placeholder until this protocol family is implemented.
+// Sunfire: a lead-in burst with a long space, then 24 pulse-width bits:
+// 12 bits (a 4-bit device and an 8-bit command, MSB first) followed by
+// their complement.
+#include <cstdio>
+
 #include "core/signal.h"
 
-void Signal::trySunfire() {}
+namespace {
+
+constexpr int kBursts = 25;  // lead-in and 24 bits
+constexpr int kBits = 24;
+constexpr unsigned kHalfMask = 4095;  // 12 bits
+
+}  // namespace
+
+void Signal::trySunfire() {
+  if (nFrameL != kBursts || pFrame[1] <= sBurst.max2) return;
+  if (!framed(sBurst.max1)) return;
+
+  cleanup();
+  pBit += 2;  // past the lead-in
+  split = sBurst.min1;
+  decodeX(kBits);
+  if (getLsb(0, 12) + getLsb(12, 12) != kHalfMask) return;
+
+  makeMsb();
+  std::snprintf(pProtocol, 256, "Sunfire");
+  *pDevice = getMsb(0, 4);
+  *pOBC = getMsb(4, 8);
+}
