@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "support/signal_builder.h"
+
+namespace {
+
+constexpr int kBitTime = 800;  // us; the frame is 29 bit times
+
+// Runs of equal bits become marks (ones) and spaces (zeros).
+vt::Train runLength(vt::Train t, const std::vector<int>& bits, int bitTime) {
+  for (int b : bits) b ? t.mark(bitTime) : t.space(bitTime);
+  return t;
+}
+
+// Lead-in of 2 + 8 bit times, then 1, device, command (least significant
+// first) and 1 1; `drop` leaves out that many bits at the end.
+vt::Train pctvFrame(int device, int command, int bitTime = kBitTime,
+                    int drop = 0) {
+  std::vector<int> bits = {1};
+  for (int i = 0; i < 8; ++i) bits.push_back((device >> i) & 1);
+  for (int i = 0; i < 8; ++i) bits.push_back((command >> i) & 1);
+  bits.push_back(1);
+  bits.push_back(1);
+  bits.resize(bits.size() - drop);
+  vt::Train t;
+  t.mark(2 * bitTime).space(8 * bitTime);
+  return runLength(t, bits, bitTime).space(40000);
+}
+
+}  // namespace
+
+TEST(PCTV, DeviceAndCommandFromTheRunLengthStream) {
+  auto d = vt::decodeOnce(pctvFrame(0x35, 0xC2), 38000);
+  const vt::Decoding* p = vt::find(d, "PCTV");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->device, 0x35);
+  EXPECT_EQ(p->obc, 0xC2);
+  EXPECT_EQ(p->misc, "no repeat: h=AC 43");
+}
+
+TEST(PCTV, StreamThatReachesTheGapWithBitsToSpareIsRejected) {
+  // One bit short: the frame (28 bit times of 820 us) still passes the
+  // screen, but the nineteenth bit would have to come from the gap.
+  auto d = vt::decodeOnce(pctvFrame(0x35, 0xC2, 820, 1), 38000);
+  EXPECT_EQ(vt::find(d, "PCTV"), nullptr);
+}

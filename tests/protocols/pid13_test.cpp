@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "support/signal_builder.h"
+
+namespace {
+
+constexpr int kBitTime = 1000;  // us
+
+// A start pulse of one bit time, then seven bits (bit 0 is always 0) as
+// runs; trailing zeros merge into the gap.
+vt::Train pid13Frame(int obc, int gap) {
+  vt::Train t;
+  t.mark(kBitTime).space(kBitTime);  // start pulse, bit 0
+  for (int i = 0; i < 6; ++i)
+    (obc >> i) & 1 ? t.mark(kBitTime) : t.space(kBitTime);
+  return t.space(gap);
+}
+
+}  // namespace
+
+TEST(Pid13, SixBitCommand) {
+  auto d = vt::decodeOnce(pid13Frame(45, 30000), 38000);
+  const vt::Decoding* p = vt::find(d, "pid-0013");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->obc, 45);
+}
+
+TEST(Pid13, TrailingZeroBitsLengthenTheRequiredGap) {
+  // OBC 3 ends in four zero bits that the gap absorbs. The frame is 4 bit
+  // times long; the gaps must cover it plus the absorbed zeros.
+  vt::Train t;
+  t.pair(9000, 30000);  // an unrelated burst before the frame
+  t.append(pid13Frame(3, 30000));
+  const vt::Decoding* p = vt::find(vt::decodeOnce(t, 38000), "pid-0013");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->obc, 3);
+
+  // A gap in front that covers the frame but not the absorbed zeros.
+  vt::Train tight;
+  tight.pair(9000, 5000);
+  tight.append(pid13Frame(3, 30000));
+  EXPECT_EQ(vt::find(vt::decodeOnce(tight, 38000), "pid-0013"), nullptr);
+}
