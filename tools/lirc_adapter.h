@@ -1,0 +1,63 @@
+// The export driver's side of the LIRC library: loading, rendering and the
+// library's log messages.
+//
+// The library defines its own logging (lirc_log), `repeat_remote` and
+// `progname`. Its messages are sent to a capture file of ours: after every
+// library call they are read back, the ones the debug level asks for are
+// passed to logprintf without the library's line prefix, and the errors
+// are counted, which tells a configuration the parser rejected from one
+// that holds no remote.
+#ifndef TAVREL_TOOLS_LIRC_ADAPTER_H
+#define TAVREL_TOOLS_LIRC_ADAPTER_H
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+struct ir_remote;
+struct ir_ncode;
+
+namespace tavrel {
+
+// Sets up the capture of the library's messages for a debug level. Called
+// once, before the first library call.
+void lirc_log_start(int debug);
+
+// The library's verbosity for a debug level. Errors are always generated
+// (so that they can be counted); level 0 shows none of them. Any non-zero
+// level shows errors, warnings, notices, info and debug messages; levels
+// 1, 2 and 3 add the library's three trace levels, one each (level 3 has
+// the per-duration messages such as "adding to transmit buffer: %u").
+int lirc_level_for(int debug);
+
+// Whether a library message of priority prio is shown at a debug level.
+bool lirc_message_shown(int prio, int debug);
+
+// Splits one line of the library's log file, "<date>.<usec> <host>
+// <ident>: <Priority>: <text>". Returns false for a line without that
+// prefix (the continuation of a message that held a newline).
+bool parse_lirc_log_line(std::string_view line, std::string_view ident,
+                         int* prio, std::string_view* text);
+
+struct LoadResult {
+  ir_remote* remotes;  // null when nothing was loaded
+  bool parse_error;    // the parser reported an error
+};
+
+// Parses an open configuration file.
+LoadResult lirc_load(std::FILE* file, const char* name);
+
+struct Rendering {
+  bool rendered;               // the library could render the code
+  int length;                  // durations this code put into the buffer
+  std::vector<int> durations;  // the durations when rendered, pulse first
+  int min_remaining_gap;       // gap after the signal (microseconds)
+};
+
+// Renders a code in its first-press form from a fresh transmit state, so
+// that no code's rendering depends on the codes rendered before it.
+Rendering lirc_render(ir_remote* remote, ir_ncode* code);
+
+}  // namespace tavrel
+
+#endif  // TAVREL_TOOLS_LIRC_ADAPTER_H

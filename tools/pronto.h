@@ -1,0 +1,32 @@
+// Pronto hex words of the learned-code layout.
+#ifndef TAVREL_TOOLS_PRONTO_H
+#define TAVREL_TOOLS_PRONTO_H
+
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+// Carrier frequency used when a remote gives none (Hz).
+constexpr int kDefaultFreq = 38000;
+
+// Pronto frequency word: 1000000 / (freq * 0.241246), rounded; 109 (the
+// word for 38 kHz) when freq is 0.
+unsigned freq2ccfcode(int freq);
+
+// Number of carrier periods in ccftime microseconds at freq Hz (38000 when
+// freq is 0), rounded from the exact frequency.
+unsigned us2ccftime(int ccftime, int freq);
+
+// The ccf element line of a rendered code: header words 0000, frequency
+// word, number of burst pairs, 0000; then one word per rendered duration
+// and one for the gap that follows the signal.
+std::string ccf_line(int freq, const std::vector<int>& durations,
+                     int min_remaining_gap);
+
+// Burst pairs (one pulse and the space after it) of a rendering.
+inline int intro_length(int wptr) { return (wptr + 1) / 2; }
+
+}  // namespace tavrel
+
+#endif  // TAVREL_TOOLS_PRONTO_H

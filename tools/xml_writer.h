@@ -1,0 +1,44 @@
+// XML text escaping and the checked output stream of the export document.
+#ifndef TAVREL_TOOLS_XML_WRITER_H
+#define TAVREL_TOOLS_XML_WRITER_H
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tavrel {
+
+// Makes a text from the configuration (or the system) safe inside a
+// double-quoted XML attribute, so the document stays well-formed whatever
+// bytes a name holds:
+//  - & < > " ' become entity references; tab, newline and carriage return
+//    become character references so an XML reader keeps them as they are;
+//  - a byte that does not start a valid UTF-8 sequence is taken as the
+//    Latin-1 character it is and written in UTF-8;
+//  - a character that XML 1.0 forbids (controls below U+0020 other than
+//    tab, newline and carriage return, U+FFFE, U+FFFF) becomes U+FFFD.
+// Any other text comes back unchanged.
+std::string xml_escape(std::string_view text);
+
+// The open output document. Every write and the close are checked: on an
+// error the run ends with a message on standard error and status 1, never
+// with the success message.
+class XmlOutput {
+ public:
+  // Opens path for writing ("-": standard output). Returns false when the
+  // file cannot be opened.
+  bool open(const std::string& path);
+  void write(const std::string& text);
+  void close();
+  const std::string& path() const { return path_; }
+
+ private:
+  [[noreturn]] void fail(int err);
+
+  std::FILE* file_ = nullptr;
+  std::string path_;
+};
+
+}  // namespace tavrel
+
+#endif  // TAVREL_TOOLS_XML_WRITER_H
