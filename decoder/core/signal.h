@@ -24,6 +24,11 @@ int parity(unsigned value);
 
 class Signal {
  public:
+  // A protocol test; the dispatch table holds kTests of them in run order.
+  using TestFn = void (Signal::*)();
+  static constexpr int kTests = 28;
+  static const TestFn Funcs[kTests];
+
   Signal(unsigned int* context, int* bursts, int freq, int singleBurstCount,
          int repeatBurstCount, char* protocol, int* device, int* subDevice,
          int* obc, int* hex, char* misc, char* error);
@@ -119,39 +124,39 @@ class Signal {
   bool gapBits56(const GapFrame& g);  // protocols/kaseikyo.cpp
 
   // --- members, in the order of the data model ---------------------------
-  unsigned int* pContext;  // the caller's context words
-  float* pDuration;        // owned: once, repeat, repeat copy, extra, 4 zeros
-  float* pRepeat2;         // start of the second copy of the repeat part
-  float* pEnd;             // end of the second copy of the repeat part
-  int nSingle;             // once-part bursts (after merging)
-  int nRepeat;             // repeat-part bursts (0 after merging)
-  int nExtra;              // extra-part bursts (0 after merging)
-  int nFrameFreq;          // carrier frequency (Hz) of the current frame
-  int nFreq;               // carrier frequency (Hz) given by the caller
-  float* pFrame;           // first duration (an on) of the current frame
-  float* pFrameEnd;        // the current frame's trailing gap
-  int nFrameL;             // current frame length in bursts
-  unsigned nDecoder;       // index in the dispatch table of the running test
-  int nPreemptSpan;        // frame starts the live preemption still covers
-  int nPreemptLevel;       // level of the live preemption, 0 = none
-  int nPendingSpan;        // span a test requests with its decoding
-  int nPendingLevel;       // level a test requests with its decoding
-  int nFrames;             // frames counted for the current decoding
-  int hasRepeatPart;       // caller gave a repeat part or the device option
-  int nDittos;             // dittos absorbed by the gap test, -1 non-repeating
-  int nSingleOrig;         // burst where the merged extra part begins, or 0
-  int altForm;             // alternative-form flag of a decoding
-  int contextLevel;        // the caller's context level L
-  int gapDecoder;          // index of the gap test in the dispatch table
-  int xmpDecoded;          // the XMP test has written an XMP decoding
-  int zContext[2];         // context snapshot taken by setzContext
-  int nFrameKind;          // frame-kind code of a decoding, -1 none
-  int nNextKind;           // second frame-kind code, -1 none
+  unsigned int* pContext;   // the caller's context words
+  float* pDuration;         // owned: once, repeat, repeat copy, extra, 4 zeros
+  float* pRepeat2;          // start of the second copy of the repeat part
+  float* pEnd;              // end of the second copy of the repeat part
+  int nSingle;              // once-part bursts (after merging)
+  int nRepeat;              // repeat-part bursts (0 after merging)
+  int nExtra;               // extra-part bursts (0 after merging)
+  int nFrameFreq;           // carrier frequency (Hz) of the current frame
+  int nFreq;                // carrier frequency (Hz) given by the caller
+  float* pFrame;            // first duration (an on) of the current frame
+  float* pFrameEnd;         // the current frame's trailing gap
+  int nFrameL;              // current frame length in bursts
+  unsigned nDecoder;        // index in the dispatch table of the running test
+  int nPreemptSpan;         // frame starts the live preemption still covers
+  int nPreemptLevel;        // level of the live preemption, 0 = none
+  int nPendingSpan;         // span a test requests with its decoding
+  int nPendingLevel;        // level a test requests with its decoding
+  int nFrames;              // frames counted for the current decoding
+  int hasRepeatPart;        // caller gave a repeat part or the device option
+  int nDittos;              // dittos absorbed by the gap test, -1 non-repeating
+  int nSingleOrig;          // burst where the merged extra part begins, or 0
+  int altForm;              // alternative-form flag of a decoding
+  int contextLevel;         // the caller's context level L
+  int gapDecoder;           // index of the gap test in the dispatch table
+  int xmpDecoded;           // the XMP test has written an XMP decoding
+  int zContext[2];          // context snapshot taken by setzContext
+  int nFrameKind;           // frame-kind code of a decoding, -1 none
+  int nNextKind;            // second frame-kind code, -1 none
   unsigned int* pFreqData;  // per-burst carrier cycle counts, or null
   float total;   // sum of the frame's durations, trailing gap excluded
   float maxDur;  // longest duration inside the frame
   unsigned char cBits[16];  // decoded bits; bit i is bit i%8 of byte i/8
-  char* pSuffix;            // owned 16 bytes: suffix for an NEC-family name
+  char pSuffix[16];         // suffix for an NEC-family name, "" at first
   int aminoPair;            // tryCanalSat saw an Amino start/end pair
   int zaptorPair;           // tryCanalSat saw a Zaptor start/end pair
   int nBit;                 // number of bits in cBits
@@ -182,6 +187,20 @@ class Signal {
   setOn sOn;
   setOff sOff;
   setBurst sBurst;
+
+  // --- beyond the data model ---------------------------------------------
+  // The dispatch table the frame scan runs: Funcs. Unit tests of the scan
+  // and the finishing step point it at a table of fake tests.
+  const TestFn* pFuncs = Funcs;
+  float* pStoredEnd = nullptr;  // one past the last stored float (the zeros)
+  int nRepeatGiven = 0;         // the caller's repeat-part bursts
+
+  // True when p points at a stored float: the durations, the repeat copy,
+  // the extra part or one of the four trailing zeros. Look-ups that fail it
+  // count as not matching.
+  bool isStored(const float* p) const {
+    return p >= pDuration && p < pStoredEnd;
+  }
 };
 
 #endif  // VESPIN_SIGNAL_H

@@ -1,5 +1,18 @@
-// Placeholder entry until the frame scan lands: reports nothing.
+// The decoder entry: one Signal per call, finished by decode2, which leaves
+// the outputs and the context words for the next call.
 #include "vespin.h"
 
-extern "C" void Vespin(unsigned int*, int*, int, int, int, char*, int*, int*,
-                       int*, int*, char*, char*) {}
+#include "core/signal.h"
+
+extern "C" void Vespin(unsigned int* context, int* bursts, int freq,
+                       int singleBurstCount, int repeatBurstCount,
+                       char* protocol, int* device, int* subDevice, int* obc,
+                       int* hex, char* misc, char* error) {
+  // Fewer than two bursts, or a negative count, describe no signal: leave
+  // the outputs and the context as the caller put them.
+  if (singleBurstCount < 0 || repeatBurstCount < 0) return;
+  if (static_cast<long long>(singleBurstCount) + repeatBurstCount < 2) return;
+  Signal signal(context, bursts, freq, singleBurstCount, repeatBurstCount,
+                protocol, device, subDevice, obc, hex, misc, error);
+  signal.decode2();
+}

@@ -53,8 +53,8 @@ struct setBurst : public std::set<float> {
   void findMid();
 
  private:
-  // Place upkeep shared by insert1 and insert; returns true when the value
-  // became a new minimum or maximum wider than widest apart from the old one.
+  // Place upkeep shared by insert1 and insert. Returns true when b became a
+  // new smallest or largest value more than `widest` away from the old one.
   bool places(double b, double widest);
 };
 

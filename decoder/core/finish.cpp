@@ -1,0 +1,378 @@
+// The finishing step: the first decoding of a call, the frames after it that
+// repeat it (copies) or belong to it (merges), the name adjustments, the
+// extended context words and the repeat summary.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/signal.h"
+
+namespace {
+constexpr int kText = 256;                // caller's text: 255 chars + NUL
+constexpr float kLastFrameGap = 200000;   // us: after such a gap no copies
+constexpr unsigned kStartMask = 0xFFFFF;  // context word 0 bits 0-19
+constexpr unsigned kEndMarker = 0xFFFFF;  // word 0 of a finished scan
+constexpr unsigned kTestMask = 0xFF;      // context word 1 bits 0-7
+constexpr int kLengthShift = 16;          // context word 1 bits 16-31
+constexpr int kSpanShift = 20;            // context word 0 bits 20-31
+constexpr unsigned kSpanBits = 0xFFF00000;
+
+// Frame kinds written into context word 8.
+constexpr int kKindCopies = 1;
+constexpr int kKindDittos = 3;
+constexpr int kKindX10 = 4;
+constexpr int kKindGap = 8;
+constexpr int kKindOldRCA = 11;
+
+struct Context {
+  unsigned w0 = 0, w1 = 0;
+};
+
+Context live(const Signal& s) { return {s.pContext[0], s.pContext[1]}; }
+long long startOf(Context c) { return c.w0 & kStartMask; }
+long long lengthOf(Context c) { return c.w1 >> kLengthShift; }
+// The burst after the frame.
+long long endOf(Context c) { return startOf(c) + lengthOf(c) + 2; }
+unsigned startDistance(Context later, Context earlier) {
+  return (later.w0 - earlier.w0) & kStartMask;
+}
+
+// A decoding as the finishing step keeps it.
+struct Decoding {
+  char name[kText];
+  char misc[kText];
+  int device, subDevice, obc, hex[4];
+  int frameKind, nextKind, altForm;
+};
+
+void copyText(char* to, const char* from) {
+  std::snprintf(to, kText, "%s", from);
+}
+
+void keep(const Signal& s, Decoding& d) {
+  copyText(d.name, s.pProtocol);
+  copyText(d.misc, s.pMisc);
+  d.device = *s.pDevice;
+  d.subDevice = *s.pSubDevice;
+  d.obc = *s.pOBC;
+  for (int k = 0; k < 4; ++k) d.hex[k] = s.pHex[k];
+  d.frameKind = s.nFrameKind;
+  d.nextKind = s.nNextKind;
+  d.altForm = s.altForm;
+}
+
+bool begins(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+bool equals(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+// 1 when the latest decoding came from the gap test and that test took the
+// burst in front of the frame as its lead-in.
+int gapLeadIn(const Signal& s) {
+  return (s.pContext[1] & kTestMask) ==
+                     static_cast<unsigned>(s.gapDecoder + 1) &&
+                 s.pLead1 != nullptr
+             ? 1
+             : 0;
+}
+
+// The two characters at pos are one of the two given pairs.
+bool pairAt(const char* text, size_t pos, const char* a, const char* b) {
+  if (std::strlen(text) < pos + 2) return false;
+  return std::strncmp(text + pos, a, 2) == 0 ||
+         (b != nullptr && std::strncmp(text + pos, b, 2) == 0);
+}
+
+// What a look-ahead pass decided about the latest decoding.
+enum class Verdict { kNext, kMerge, kStop };
+
+// The Solidtek companion rule: the frame that follows a Solidtek keyboard
+// decoding may be its own second reading (merge) or a new key (stop).
+Verdict solidtekCompanion(Signal& s, const Decoding& first) {
+  const int v = equals(first.name, "Solidtek16") ? first.obc : first.subDevice;
+  const int w8 = (s.msb(first.device, 4) * 8 + s.msb(v, 3)) & 0xFF;
+  char t[8];
+  std::snprintf(t, sizeof t, "%02X", w8);
+  const char* name = s.pProtocol;
+  if (equals(t, "00") &&
+      (equals(name, "Blaupunkt{prefix}") ||
+       (equals(name, "DirecTV") && *s.pDevice == 0 && *s.pOBC == 0)))
+    return Verdict::kMerge;
+  if (begins(name, "S:") && pairAt(name, 5, t, nullptr)) return Verdict::kMerge;
+  std::snprintf(t, sizeof t, "%02X", 255 - w8);
+  if (equals(name, "XX") && begins(s.pMisc, t)) return Verdict::kMerge;
+  return Verdict::kStop;
+}
+
+// An asynchronous reading of a Sony frame: "80" and the bytes 98 / E6.
+bool sonyAsync(const char* misc) {
+  if (!begins(misc, "80")) return false;
+  for (size_t pos : {3, 6, 9})
+    if (!pairAt(misc, pos, "98", "E6")) return false;
+  return true;
+}
+
+class Finisher {
+ public:
+  explicit Finisher(Signal& s) : s_(s) {}
+  void run();
+
+ private:
+  void pass();
+  Verdict judge(Context w, int lead);
+  void merge() {
+    --s_.nFrames;
+    refresh_ = false;
+    state_ = ~state_;
+  }
+  void adjustName();
+  void writeOutputs();
+  void writeExtendedWords();
+  void writeSummary();
+
+  Signal& s_;
+  Decoding first_;
+  int firstLead_ = 0;  // gap lead-in flag of the first decoding
+  Context start_;      // locates the first decoding
+  Context prev_;       // last frame counted into the decoding
+  Context last_;       // as it stood before the latest decode
+  Context latest_;     // of the latest decoding
+  int frameCount_ = 0;
+  int dittoCount_ = 0;
+  int state_ = 0;  // 0 copies possible, 1 last pass, < 0 ~state after merge
+  bool refresh_ = true;
+  bool stop_ = false;
+  int repeatCount_ = 0;
+};
+
+void Finisher::run() {
+  s_.decode();
+  keep(s_, first_);
+  firstLead_ = gapLeadIn(s_);
+  start_ = s_.nFrames == 0 ? live(s_)
+                           : Context{static_cast<unsigned>(s_.zContext[0]),
+                                     static_cast<unsigned>(s_.zContext[1])};
+  if (s_.pError[0] != 0 || s_.pProtocol[0] == 0) return;
+  do pass();
+  while (!stop_ && state_ <= 0);
+
+  if (s_.nSingleOrig > 0 && startOf(latest_) >= s_.nSingleOrig)
+    last_.w0 = kEndMarker;  // the scan has reached the extra part
+  adjustName();
+  s_.pContext[0] = last_.w0;
+  s_.pContext[1] = last_.w1;
+  writeOutputs();
+  writeExtendedWords();
+  writeSummary();
+  s_.pError[0] = 0;
+}
+
+void Finisher::pass() {
+  if (refresh_) prev_ = live(s_);
+  last_ = live(s_);
+  refresh_ = true;
+  frameCount_ = ++s_.nFrames;
+  dittoCount_ = s_.nDittos;
+  if (state_ < 0) {
+    state_ = ~state_;
+  } else {
+    const bool longGap =
+        s_.isStored(s_.pFrameEnd) && *s_.pFrameEnd > kLastFrameGap;
+    state_ = (s_.nDittos != 0 || longGap) ? 1 : 0;
+  }
+  s_.sOn.clear();
+  s_.sOff.clear();
+  s_.sBurst.clear();
+  s_.decode();
+  const int lead = gapLeadIn(s_);
+  latest_ = live(s_);
+  switch (judge(latest_, lead)) {
+    case Verdict::kNext:
+      break;
+    case Verdict::kMerge:
+      merge();
+      break;
+    case Verdict::kStop:
+      stop_ = true;
+      break;
+  }
+}
+
+Verdict Finisher::judge(Context w, int lead) {
+  Signal& s = s_;
+  const char* name = s.pProtocol;
+  if (s.pError[0] != 0 || name[0] == 0) return Verdict::kStop;
+
+  // Copy: the same decoding again, right where the previous frame ended.
+  if (equals(name, first_.name) && *s.pDevice == first_.device &&
+      *s.pSubDevice == first_.subDevice && *s.pOBC == first_.obc &&
+      equals(s.pMisc, first_.misc) && s.nDittos == 0 && s.altForm == 0 &&
+      endOf(prev_) == startOf(w) - lead && state_ == 0)
+    return Verdict::kNext;
+
+  // Gap upgrade: a named reading one burst on replaces a generic one.
+  if (begins(first_.name, "Gap-") && !begins(name, "Gap-") &&
+      startDistance(w, prev_) == 1) {
+    --s.nFrames;
+    state_ = 0;
+    const int altForm = first_.altForm;
+    keep(s, first_);
+    first_.altForm = altForm;
+    firstLead_ = lead;
+    start_ = w;
+    return Verdict::kNext;
+  }
+
+  // Gap duplicate: a generic reading at or next to the previous start.
+  if (begins(name, "Gap-") && startDistance(w, prev_) <= 1)
+    return Verdict::kMerge;
+
+  // Nested S or Solidtek: a reading inside the previous frame.
+  const bool solidtekPart = begins(name, "Solidtek") &&
+                            !begins(name + 8, "16") && !begins(name + 8, "20");
+  if ((begins(name, "S:") || solidtekPart) &&
+      startOf(w) + lengthOf(w) <= startOf(prev_) + lengthOf(prev_))
+    return Verdict::kMerge;
+
+  // X10: the key-up frame of an X10 key; the frame stays counted.
+  if (equals(name, "X10") && begins(first_.name, "X10") &&
+      *s.pOBC == first_.obc && s.pHex[0] == first_.hex[0]) {
+    if (first_.altForm != 0) {
+      first_.frameKind = kKindX10;
+      first_.nextKind = -1;
+      first_.misc[0] = 0;
+      first_.altForm = 0;
+    }
+    return Verdict::kNext;
+  }
+
+  if ((begins(name, "S:") || equals(name, "Blaupunkt{prefix}") ||
+       equals(name, "XX") || equals(name, "DirecTV")) &&
+      (equals(first_.name, "Solidtek16") || equals(first_.name, "Solidtek20")))
+    return solidtekCompanion(s, first_);
+
+  if (begins(first_.name, "Sony") && begins(name, "Async") &&
+      sonyAsync(s.pMisc))
+    return Verdict::kMerge;
+
+  if ((equals(first_.name, "XMP") || begins(first_.name, "XMP-")) &&
+      s.xmpDecoded != 0) {
+    if (equals(name, "Mitsubishi") && startOf(w) == startOf(prev_)) {
+      --s.nFrames;
+      refresh_ = false;
+      state_ = ~state_;
+      return Verdict::kNext;
+    }
+    if (begins(name, "XMP") && startOf(w) == endOf(prev_) &&
+        s.hasRepeatPart != 0) {
+      state_ = ~state_;
+      return Verdict::kNext;
+    }
+  }
+  return Verdict::kStop;
+}
+
+void Finisher::adjustName() {
+  Decoding& d = first_;
+  const size_t n = std::strlen(d.name);
+  char* end = d.name + n;
+  const size_t room = kText - n;
+  if (equals(d.name, "NEC") || equals(d.name, "NECx") ||
+      equals(d.name, "48-NEC")) {
+    const bool repeats = frameCount_ > 1 || (s_.nDittos == 0 && s_.nRepeat > 6);
+    std::snprintf(end, room, "%s%.*s", repeats ? "2" : "",
+                  static_cast<int>(sizeof s_.pSuffix), s_.pSuffix);
+  } else if (equals(d.name, "JVC")) {
+    if (d.altForm == 0) {
+      std::snprintf(end, room, "{2}");
+      d.frameKind = kKindCopies;
+    }
+  } else if (begins(d.name, "RCA")) {
+    if (d.altForm != 0) {
+      std::snprintf(end, room, "(Old)");
+      d.frameKind = kKindOldRCA;
+    }
+  } else if (begins(d.name, "Gap-") || begins(d.name, "??")) {
+    d.frameKind = kKindGap;
+  }
+}
+
+void Finisher::writeOutputs() {
+  repeatCount_ = frameCount_;
+  *s_.pDevice = first_.device;
+  *s_.pSubDevice = first_.subDevice;
+  *s_.pOBC = first_.obc;
+  for (int k = 0; k < 4; ++k) s_.pHex[k] = first_.hex[k];
+  copyText(s_.pProtocol, first_.name);
+  if (first_.frameKind == -1) {
+    if (dittoCount_ < 1) {
+      first_.frameKind = kKindCopies;
+    } else {
+      first_.frameKind = kKindDittos;
+      repeatCount_ = dittoCount_;
+    }
+  }
+}
+
+void Finisher::writeExtendedWords() {
+  unsigned* c = s_.pContext;
+  const int level = s_.contextLevel;
+  int written = 2;
+  if (level > 2) {
+    unsigned w2 = static_cast<unsigned>(startOf(start_));
+    if (w2 != 0) w2 -= static_cast<unsigned>(firstLead_);
+    c[2] = w2 | (c[0] & kSpanBits);
+    c[0] &= ~kSpanBits;
+    written = 3;
+  }
+  if (level > 3) {
+    c[3] = start_.w1;
+    written = 4;
+  }
+  if (level > 5) {
+    c[4] = prev_.w0;
+    c[5] = prev_.w1;
+    written = 6;
+  }
+  if (level > 7) {
+    const Context now{c[0], c[1]};
+    c[6] = static_cast<unsigned>(s_.getFreq(static_cast<int>(c[2] & kStartMask),
+                                            static_cast<int>(endOf(now))));
+    written = 8;
+  }
+  if (level > 8) {
+    c[8] = (static_cast<unsigned>(first_.nextKind + 1) << 24) |
+           (static_cast<unsigned>(first_.frameKind + 1) << 16) |
+           static_cast<unsigned>(repeatCount_);
+    written = 9;
+  }
+  if (written > 2) c[0] |= static_cast<unsigned>(2 - written) << kSpanShift;
+}
+
+void Finisher::writeSummary() {
+  if (s_.hasRepeatPart != 0) {
+    copyText(s_.pMisc, first_.misc);
+    return;
+  }
+  const int F = frameCount_, D = dittoCount_;
+  char summary[kText];
+  if (F == 1 && D < 1)
+    std::snprintf(summary, sizeof summary, "no repeat");
+  else if (F == 2 && D < 1)
+    std::snprintf(summary, sizeof summary, "+ 1 copy");
+  else if (D < 1)
+    std::snprintf(summary, sizeof summary, "+ %d copies", F - 1);
+  else if (F == 1 && D == 1)
+    std::snprintf(summary, sizeof summary, "+ 1 ditto");
+  else if (F == 1)
+    std::snprintf(summary, sizeof summary, "+ %d dittos", D);
+  else
+    std::snprintf(summary, sizeof summary, "+ %d dittos, %d copies", D, F - 1);
+  // The summary, then the protocol's own remark after a colon.
+  std::string text = summary;
+  if (first_.misc[0] != 0) text.append(": ").append(first_.misc);
+  copyText(s_.pMisc, text.c_str());
+}
+}  // namespace
+
+void Signal::decode2() { Finisher(*this).run(); }

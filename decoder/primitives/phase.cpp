@@ -1,0 +1,151 @@
+// Bi-phase bit steppers and the framing predicates shared by the tests.
+#include "core/signal.h"
+
+namespace {
+constexpr int kBufferBits = 128;         // capacity of cBits
+constexpr double kHalfCycleUs = 500000;  // us * Hz in half a carrier cycle
+
+void append(Signal& s, int bit) {
+  if (bit != 0)
+    s.cBits[s.nBit >> 3] |= static_cast<unsigned char>(1 << (s.nBit & 7));
+  ++s.nBit;
+}
+
+void record(Signal& s, double deviation) {
+  if (deviation > s.maxDev) s.maxDev = static_cast<float>(deviation);
+  if (deviation < s.minDev) s.minDev = static_cast<float>(deviation);
+}
+
+// Reads the duration at p into v; false (not matching) outside the store.
+bool read(const Signal& s, const float* p, double& v) {
+  if (!s.isStored(p)) return false;
+  v = *p;
+  return true;
+}
+
+// A bridged dropout: first, dropout and third duration as one double one.
+int bridge(Signal& s, double a, double d) {
+  ++s.pBit;
+  double c;
+  if (s.pBit >= s.pFrameEnd || !read(s, s.pBit, c)) return 0;
+  const float sum = static_cast<float>(a + d + c);
+  if (sum < s.minLong || sum > s.maxLong) return 0;
+  s.nPhase = 1 - s.nPhase;
+  ++s.pBit;
+  append(s, s.nPhase);
+  return 1;
+}
+
+// phaseBit2 in phase 1: the duration at the cursor is read plainly.
+int plainStep(Signal& s) {
+  double a, b;
+  if (!read(s, s.pBit, a)) return 0;
+  if (a < s.min1T || a > s.max2T) return 0;
+  if (a > s.max1T) {  // double half-bit
+    s.carry = static_cast<float>(a - s.nom2T);
+    s.nPhase = -1;
+    ++s.pBit;
+    append(s, 0);
+    return 1;
+  }
+  ++s.pBit;
+  if (!read(s, s.pBit, b)) return 0;
+  const double sum = a + (b - s.nom1T);
+  if (sum < s.minSum1T) return 0;
+  if (sum > s.maxSum1T) return s.pBit == s.pFrameEnd ? 1 : -1;
+  record(s, sum - s.nomSum1T);
+  append(s, 1);
+  ++s.pBit;
+  return 1;
+}
+
+// phaseBit2 in phase 0 or -1: the duration is corrected by the carry.
+int carriedStep(Signal& s) {
+  double a, b;
+  if (!read(s, s.pBit, a)) return 0;
+  const double sum = a + s.carry;
+  if (sum < s.minSum1T) return 0;
+  if (sum > s.maxSum2T) return -1;
+  if (sum >= s.minSum2T) {  // double half-bit
+    const double error = sum - s.nomSum2T;
+    record(s, s.nPhase == 0 ? error * 2 / 3 : error / 2);
+    s.nPhase = 1;
+    append(s, 1);
+    ++s.pBit;
+    return 1;
+  }
+  if (sum > s.maxSum1T) return 0;
+  double deviation = sum - s.nomSum1T;
+  if (s.nPhase == -1) {
+    deviation = deviation * 2 / 3;
+    s.nPhase = 0;
+  }
+  record(s, deviation);
+  ++s.pBit;
+  if (!read(s, s.pBit, b)) return 0;
+  if (b < s.min1T || b > s.max1T) return 0;
+  s.carry = static_cast<float>(b - s.nom1T);
+  ++s.pBit;
+  append(s, 0);
+  return 1;
+}
+}  // namespace
+
+int Signal::phaseBit() {
+  double a, d;
+  if (nBit >= kBufferBits || !read(*this, pBit, a)) return 0;
+  if (a < minHalf || a > maxLong) return 0;
+  if (a >= minLong) {  // double: the bit differs from the previous one
+    nPhase = 1 - nPhase;
+    ++pBit;
+    append(*this, nPhase);
+    return 1;
+  }
+  if (a > split) return 0;
+  ++pBit;
+  if (!read(*this, pBit, d)) return 0;
+  if (d >= minNext) {
+    if (pBit == pFrameEnd) return 1;  // the frame has ended
+    if (d > maxNext) return 0;
+    ++pBit;
+    append(*this, nPhase);  // the bit equals the previous one
+    return 1;
+  }
+  if (d > maxDropout) return 0;
+  return bridge(*this, a, d);
+}
+
+int Signal::phaseBit2() {
+  if (nBit >= kBufferBits) return 0;
+  return nPhase > 0 ? plainStep(*this) : carriedStep(*this);
+}
+
+namespace {
+bool leadFits(const float* lead, float gap, float minSum, float maxSum,
+              float maxMark, float minSpace, float extraGap) {
+  const float on = lead[0], off = lead[1];
+  const float sum = static_cast<float>(static_cast<double>(on) + off);
+  return off >= minSpace && on <= maxMark && minSum <= sum && sum <= maxSum &&
+         gap >= static_cast<double>(sum) + extraGap;
+}
+}  // namespace
+
+int Signal::lead_in(float minSum, float maxSum, float maxMark, float minSpace,
+                    float extraGap) {
+  if (pLead1 == nullptr) return 0;
+  if (isStored(pLead1 + 1) && isStored(pLead1) &&
+      leadFits(pLead1, lead1Gap, minSum, maxSum, maxMark, minSpace, extraGap))
+    return 1;
+  if (pLead2 != nullptr && isStored(pLead2) && isStored(pLead2 + 1) &&
+      leadFits(pLead2, lead2Gap, minSum, maxSum, maxMark, minSpace, extraGap))
+    return 1;
+  return 0;
+}
+
+int Signal::framed(float x) { return framedGap >= x ? 1 : 0; }
+
+int Signal::framedLeft(float x) { return leftGap >= x ? 1 : 0; }
+
+int Signal::unmodulated(float x) {
+  return static_cast<double>(nFrameFreq) * x < kHalfCycleUs ? 1 : 0;
+}
