@@ -54,7 +54,8 @@ TEST(Lutron, CodesWithAndWithoutHiddenLeadingOnes) {
     vt::Train t = lutronFrame(lutronCode(c.device, c.obc), &hidden);
     ASSERT_EQ(hidden, c.hidden);
     ASSERT_LE(t.bursts(), 10);
-    const vt::Decoding* d = vt::find(vt::decodeOnce(t, 40000), "Lutron");
+    auto all = vt::decodeOnce(t, 40000);
+    const vt::Decoding* d = vt::find(all, "Lutron");
     ASSERT_NE(d, nullptr) << c.device;
     EXPECT_EQ(d->device, c.device);
     EXPECT_EQ(d->obc, c.obc);

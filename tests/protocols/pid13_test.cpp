@@ -31,7 +31,8 @@ TEST(Pid13, TrailingZeroBitsLengthenTheRequiredGap) {
   vt::Train t;
   t.pair(9000, 30000);  // an unrelated burst before the frame
   t.append(pid13Frame(3, 30000));
-  const vt::Decoding* p = vt::find(vt::decodeOnce(t, 38000), "pid-0013");
+  auto all = vt::decodeOnce(t, 38000);
+  const vt::Decoding* p = vt::find(all, "pid-0013");
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->obc, 3);
 

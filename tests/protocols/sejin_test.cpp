@@ -53,7 +53,8 @@ TEST(Sejin, KeyFrameWithAndWithoutEndFlag) {
   EXPECT_EQ(s->misc, "no repeat: E=5");
 
   b = keyFrame(0x21, 0x15, 0x42, 5, false);
-  s = vt::find(vt::decodeOnce(sejinFrame(b), 45000), "Sejin-1-56");
+  d = vt::decodeOnce(sejinFrame(b), 45000);
+  s = vt::find(d, "Sejin-1-56");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->misc, "no repeat: E=5, no end frame");
 }

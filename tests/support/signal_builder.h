@@ -99,7 +99,8 @@ std::vector<Decoding> decodeParts(const Train& once, const Train& repeat,
 // Names of the decodings, for compact assertions.
 std::vector<std::string> names(const std::vector<Decoding>& d);
 
-// The first decoding named `protocol`, or null.
+// The first decoding named `protocol`, or null. The pointer points into d:
+// keep the vector alive while using it.
 const Decoding* find(const std::vector<Decoding>& d,
                      const std::string& protocol);
 
