@@ -12,14 +12,10 @@
 
 namespace gaputil {
 
-// Zero durations stored behind the data so that look-ups just past it read
-// a harmless 0.
-constexpr long kPadding = 4;
-
 // True when the duration at index `index` (counted from pDuration) is
-// stored.
+// stored. Works on indices so that no pointer outside the array is formed.
 inline bool storedIndex(const Signal& s, long index) {
-  return index >= 0 && index < (s.pEnd - s.pDuration) + kPadding;
+  return index >= 0 && index < s.pStoredEnd - s.pDuration;
 }
 
 // F[j] into v; false when it lies outside the stored durations.
