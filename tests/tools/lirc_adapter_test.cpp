@@ -1,0 +1,127 @@
+#include "lirc_adapter.h"
+
+#include <gtest/gtest.h>
+#include <lirc/ir_remote_types.h>
+#include <lirc/lirc_log.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tool_test_support.h"
+
+using tavrel::lirc_level_for;
+using tavrel::lirc_message_shown;
+using tavrel::parse_lirc_log_line;
+
+TEST(LircLog, LineWithPrefix) {
+  int prio = -1;
+  std::string_view text;
+  ASSERT_TRUE(parse_lirc_log_line(
+      "Dec 20 02:36:51.643031 vm tavrel: Error: error in configfile line 3:",
+      "tavrel", &prio, &text));
+  EXPECT_EQ(prio, LIRC_ERROR);
+  EXPECT_EQ(text, "error in configfile line 3:");
+
+  ASSERT_TRUE(parse_lirc_log_line(
+      "Dec  5 12:00:00.000001 host.example tavrel: Trace2: adding to "
+      "transmit buffer: 560",
+      "tavrel", &prio, &text));
+  EXPECT_EQ(prio, LIRC_TRACE2);
+  EXPECT_EQ(text, "adding to transmit buffer: 560");
+
+  // A message text that itself holds ": " keeps it.
+  ASSERT_TRUE(parse_lirc_log_line(
+      "Dec 20 02:36:51.643039 vm tavrel: Info: Using remote: X.", "tavrel",
+      &prio, &text));
+  EXPECT_EQ(prio, LIRC_INFO);
+  EXPECT_EQ(text, "Using remote: X.");
+}
+
+TEST(LircLog, LinesWithoutPrefixAreContinuations) {
+  int prio = -1;
+  std::string_view text;
+  for (const char* line :
+       {"", "plain text", "Dec 20 02:36:51 vm tavrel: Error: x",
+        "Dec 20 02:36:51.643039 vm other: Error: x",
+        "Dec 20 02:36:51.643039 vm"})
+    EXPECT_FALSE(parse_lirc_log_line(line, "tavrel", &prio, &text)) << line;
+}
+
+TEST(LircLog, LevelsFollowTheDebugLevel) {
+  EXPECT_EQ(lirc_level_for(0), LIRC_ERROR);  // generated, never shown
+  EXPECT_EQ(lirc_level_for(1), LIRC_TRACE);
+  EXPECT_EQ(lirc_level_for(2), LIRC_TRACE1);
+  EXPECT_EQ(lirc_level_for(3), LIRC_TRACE2);
+  EXPECT_EQ(lirc_level_for(1000000), LIRC_TRACE2);
+  EXPECT_EQ(lirc_level_for(-1), LIRC_DEBUG);
+
+  EXPECT_FALSE(lirc_message_shown(LIRC_ERROR, 0));
+  EXPECT_TRUE(lirc_message_shown(LIRC_ERROR, 1));
+  EXPECT_TRUE(lirc_message_shown(LIRC_ERROR, -5));
+  EXPECT_TRUE(lirc_message_shown(LIRC_DEBUG, 1));
+  EXPECT_TRUE(lirc_message_shown(LIRC_TRACE, 1));
+  EXPECT_FALSE(lirc_message_shown(LIRC_TRACE1, 1));
+  EXPECT_FALSE(lirc_message_shown(LIRC_TRACE2, 2));
+  EXPECT_TRUE(lirc_message_shown(LIRC_TRACE2, 3));
+}
+
+namespace {
+
+ir_remote* load(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  EXPECT_NE(f, nullptr) << path;
+  if (f == nullptr) return nullptr;
+  tavrel::LoadResult r = tavrel::lirc_load(f, path.c_str());
+  std::fclose(f);
+  EXPECT_FALSE(r.parse_error);
+  return r.remotes;
+}
+
+ir_ncode* code_named(ir_remote* remote, const std::string& name) {
+  for (ir_ncode* c = remote->codes; c->name; ++c)
+    if (name == c->name) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(LircRender, RenderingDoesNotDependOnEarlierRenderings) {
+  // A toggle_mask remote: the library alternates the masked bits from one
+  // transmission to the next; a fresh state renders every code alike.
+  ir_remote* remotes = load(tt::fixture("toggles.lircd.conf"));
+  ASSERT_NE(remotes, nullptr);
+  for (ir_remote* r = remotes; r; r = r->next) {
+    ir_ncode* code = r->codes;
+    tavrel::Rendering first = tavrel::lirc_render(r, code);
+    ASSERT_TRUE(first.rendered) << r->name;
+    for (int k = 0; k < 3; ++k) {
+      tavrel::Rendering again = tavrel::lirc_render(r, code);
+      EXPECT_EQ(again.durations, first.durations) << r->name;
+      EXPECT_EQ(again.min_remaining_gap, first.min_remaining_gap);
+    }
+  }
+}
+
+TEST(LircRender, FailedLengthCountsOnlyThisCode) {
+  ir_remote* remotes = load(tt::fixture("failures.lircd.conf"));
+  ASSERT_NE(remotes, nullptr);
+  ir_remote* constant = remotes;
+  ir_remote* goldstar = remotes->next;
+  ASSERT_NE(goldstar, nullptr);
+  ASSERT_STREQ(goldstar->name, "Orlan_GS-7");
+
+  tavrel::Rendering ok = tavrel::lirc_render(constant, constant->codes);
+  ASSERT_TRUE(ok.rendered);
+  EXPECT_EQ(ok.length, 25);
+  // Nothing of the code before is counted for a code that is refused.
+  tavrel::Rendering refused = tavrel::lirc_render(goldstar, goldstar->codes);
+  EXPECT_FALSE(refused.rendered);
+  EXPECT_EQ(refused.length, 0);
+  EXPECT_TRUE(refused.durations.empty());
+
+  ir_ncode* ones = code_named(constant, "KEY_ONES");
+  ASSERT_NE(ones, nullptr);
+  tavrel::Rendering too_long = tavrel::lirc_render(constant, ones);
+  EXPECT_FALSE(too_long.rendered);
+  EXPECT_EQ(too_long.length, 25);  // header, 12 bits, no trail
+}

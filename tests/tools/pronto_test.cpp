@@ -1,0 +1,61 @@
+#include "pronto.h"
+
+#include <gtest/gtest.h>
+
+using tavrel::ccf_line;
+using tavrel::freq2ccfcode;
+using tavrel::us2ccftime;
+
+TEST(ProntoWords, FrequencyWord) {
+  struct {
+    int freq;
+    unsigned word;
+  } cases[] = {{36000, 115}, {38000, 109}, {40000, 104},
+               {56000, 74},  {0, 109},     {455000, 9}};
+  for (const auto& c : cases) EXPECT_EQ(freq2ccfcode(c.freq), c.word) << c.freq;
+}
+
+TEST(ProntoWords, TimeWordAt38kHz) {
+  struct {
+    int us;
+    unsigned periods;
+  } cases[] = {{560, 21}, {1690, 64}, {4500, 171}, {9000, 342}, {0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(us2ccftime(c.us, 38000), c.periods) << c.us;
+    EXPECT_EQ(us2ccftime(c.us, 0), c.periods) << c.us << " at freq 0";
+  }
+}
+
+TEST(ProntoWords, TimeIsRoundedFromTheExactFrequency) {
+  // 40 kHz: 560 us is 22.4 periods, 1690 us is 67.6.
+  EXPECT_EQ(us2ccftime(560, 40000), 22u);
+  EXPECT_EQ(us2ccftime(1690, 40000), 68u);
+  // 36 kHz: 889 us is 32.004 periods, 1778 us 64.008.
+  EXPECT_EQ(us2ccftime(889, 36000), 32u);
+  EXPECT_EQ(us2ccftime(1778, 36000), 64u);
+}
+
+TEST(ProntoWords, OutOfRangeInputsStayDefined) {
+  // Values no word can represent come out as some value without undefined
+  // behaviour (the sanitizer build checks the conversions).
+  (void)us2ccftime(-560, 38000);
+  (void)us2ccftime(2147483647, 2147483647);
+  (void)freq2ccfcode(-38000);
+  EXPECT_EQ(us2ccftime(2147483647, 38000), 81604379u);
+}
+
+TEST(CcfLine, SinglePulseHasTwoTimeWords) {
+  EXPECT_EQ(ccf_line(36000, {9000}, 50000),
+            "      <ccf>0000 0073 0001 0000 0144 0708</ccf>\n");
+}
+
+TEST(CcfLine, FreqZeroCountsAt38kHz) {
+  EXPECT_EQ(ccf_line(0, {9000, 4500, 560}, 40000),
+            "      <ccf>0000 006d 0002 0000 0156 00ab 0015 05f0</ccf>\n");
+}
+
+TEST(CcfLine, WordsAboveFourDigitsKeepAllDigits) {
+  // 2000000 us at 38 kHz is 76000 periods.
+  EXPECT_EQ(ccf_line(38000, {560}, 2000000),
+            "      <ccf>0000 006d 0001 0000 0015 128e0</ccf>\n");
+}
