@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -202,4 +203,173 @@ TEST(Xmp, SecondHalfRecoveredFromRepeat) {
   EXPECT_EQ(d[1].protocol, "XMP-1");
   EXPECT_EQ(d[1].obc, 0x35);
   EXPECT_EQ(d[1].misc, "no repeat");
+}
+
+std::string hexOf(const Nibbles& p) {
+  std::string s;
+  for (int v : p) s += "0123456789ABCDEF"[v];
+  return s;
+}
+
+// A frame with 14 where a valid frame has 15 is only described: unit in
+// us, the worst rounding deviation in thousandths of a unit, the nibbles.
+TEST(Xmp, GenericDescription) {
+  XmpFrame f;
+  f.fixed = 14;
+  Nibbles p = f.nibbles();
+  vt::Train t;
+  sendUnits(t, unitsOf(p), kFrameGap, 137.0);
+  auto d = vt::decodeOnce(t, kFreq);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0].protocol, "XMP:137.000-" + hexOf(p)) << dump(d);
+  EXPECT_EQ(d[0].misc, "no repeat");
+  EXPECT_EQ(d[0].device, -1);
+  EXPECT_EQ(d[0].obc, -1);
+
+  // Nibble 7 (value 7, 14 units) sent 14 us long: the fit balances that
+  // burst's excess x = 14/137 units against the longest other burst (21
+  // units): worst deviation 21x / (14 + x + 21) units, 61 thousandths.
+  auto u = unitsOf(p);
+  ASSERT_EQ(p[7], 7);
+  ASSERT_EQ(*std::max_element(u.begin(), u.end()), 21);
+  double x = 14.0 / 137;
+  u[7] += x;
+  vt::Train skewed;
+  sendUnits(skewed, u, kFrameGap, 137.0);
+  int dev = static_cast<int>(1000 * 21 * x / (14 + x + 21) + 0.5);
+  ASSERT_EQ(dev, 61);
+  d = vt::decodeOnce(skewed, kFreq);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0].protocol, "XMP:137.061-" + hexOf(p)) << dump(d);
+}
+
+// Both halves summing to 7 with the Velodyne nibble layout. (The layout
+// reads the same from its second half on, so a frame that follows makes the
+// bursts across the frame boundary a Velodyne frame too.)
+TEST(Xmp, Velodyne) {
+  Nibbles p = {1, 0, 2, 15, 5, 9, 3, 6, 1, 0, 2, 15, 5, 0xA, 3, 6};
+  int a = 0, b = 0;
+  for (int i = 0; i < 8; ++i) a += p[i], b += p[i + 8];
+  p[1] = ((7 - a) % 16 + 16) % 16;
+  p[9] = ((7 - b) % 16 + 16) % 16;
+  vt::Train t;
+  sendUnits(t, unitsOf(p));
+  auto d = vt::decodeOnce(t, kFreq);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0].protocol, "Velodyne") << dump(d);
+  EXPECT_EQ(d[0].device, 5);
+  EXPECT_EQ(d[0].subDevice, 0x12);
+  EXPECT_EQ(d[0].obc, 0x36);
+  EXPECT_EQ(d[0].hex[0], -1);
+  EXPECT_EQ(d[0].misc, "no repeat") << dump(d);
+}
+
+// Frames sent back to back with only the half gap between them: a frame
+// followed by a repeat, and not framed by long gaps, is dropped; the last
+// frame has no frame after it to compare with and is reported.
+TEST(Xmp, TightlyRepeatedFramesReportTheLast) {
+  auto d = vt::decodeOnce(press(XmpFrame(), 1, false, kHalfGap), kFreq);
+  int xmp = 0;
+  for (const auto& x : d) {
+    if (x.protocol.rfind("XMP", 0) != 0) continue;
+    ++xmp;
+    EXPECT_EQ(x.protocol, "XMP-1") << dump(d);
+    EXPECT_EQ(x.context[0] & 0xFFFFF, 18u) << dump(d);
+    EXPECT_EQ(x.obc, 0x35);
+    EXPECT_EQ(x.misc, "no repeat");
+  }
+  EXPECT_EQ(xmp, 1) << dump(d);
+}
+
+// A 26-burst frame: the frame's closing burst has only a short gap and the
+// next frame's first half runs on into it.
+TEST(Xmp, LongFrameCarriesEnd) {
+  XmpFrame f;
+  vt::Train t;
+  sendUnits(t, unitsOf(f.nibbles()), 3000);
+  auto u = unitsOf(f.nibbles());
+  for (int i = 0; i < 8; ++i) burst(t, u[i]);
+  auto d = vt::decodeOnce(t, kFreq);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0].protocol, "XMP-1") << dump(d);
+  EXPECT_EQ(d[0].obc, 0x35);
+  EXPECT_EQ(d[0].misc, "no repeat: (End)");
+}
+
+// The frame after an XMP frame may hold bursts far from any nibble (0..15);
+// they are compared and counted as no nibble at all.
+TEST(Xmp, SecondFrameWithNonNibbles) {
+  XmpFrame f;
+  vt::Train t;
+  send(t, with(f, 0));
+  auto u = unitsOf(with(f, 8).nibbles());
+  u[3] = 400;  // a burst of about 55 ms: nibble 393
+  u[5] = 2;    // a burst of 273 us: nibble -5
+  u[9] = 36;   // 4.9 ms, still no gap: nibble 29 where the checksum is
+  sendUnits(t, u);
+  auto d = vt::decodeOnce(t, kFreq);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0].protocol, "XMP-1") << dump(d);
+  EXPECT_EQ(d[0].obc, 0x35);
+
+  // A first frame whose second half is off by one takes the second half of
+  // that frame, whose checksum holds only thanks to the 29: such a frame is
+  // no valid XMP and is described with "?" for the non-nibble.
+  vt::Train bad;
+  auto v = unitsOf(with(f, 0).nibbles());
+  v[13] += 1;
+  sendUnits(bad, v);
+  sendUnits(bad, u);
+  d = vt::decodeOnce(bad, kFreq);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0].protocol, "XMP:137.003-1D2F44271?823500") << dump(d);
+  EXPECT_EQ(d[0].misc, "no repeat: (Rec)");
+}
+
+// Signals of XMP shape with zero, negative and huge durations, and repeat
+// parts of one burst, never make the test read or index out of bounds (the
+// sanitizer build checks) and report sane texts.
+TEST(Xmp, HostileDurations) {
+  std::vector<int> base = press(XmpFrame(), 1, true).durations();
+  std::vector<std::vector<int>> signals;
+  std::vector<int> zeros(base.size(), 0);
+  zeros[17] = 20000;  // only the half gap is long
+  signals.push_back(zeros);
+  std::vector<int> negative = base;
+  for (size_t i = 0; i < negative.size(); i += 2) negative[i] = -100;
+  signals.push_back(negative);
+  std::vector<int> huge = base;
+  for (size_t i = 37; i < 60; i += 3) huge[i] = 2000000000;
+  signals.push_back(huge);
+  std::mt19937 rng(7);
+  for (int n = 0; n < 200; ++n) {
+    std::vector<int> s = base;
+    for (int j = 0; j < 6; ++j) {
+      size_t at = rng() % s.size();
+      switch (rng() % 4) {
+        case 0:
+          s[at] = 0;
+          break;
+        case 1:
+          s[at] = -static_cast<int>(rng() % 5000);
+          break;
+        case 2:
+          s[at] = static_cast<int>(rng() % 30000);
+          break;
+        default:
+          s[at] += static_cast<int>(rng() % 300) - 150;
+      }
+    }
+    signals.push_back(s);
+  }
+  for (const auto& s : signals) {
+    int bursts = static_cast<int>(s.size() / 2);
+    for (int repeat : {0, 1, 18}) {
+      auto d = vt::decodeAll(s, kFreq, bursts - repeat, repeat);
+      for (const auto& x : d) {
+        EXPECT_LT(x.protocol.size(), 256u);
+        EXPECT_LT(x.misc.size(), 256u);
+      }
+    }
+  }
 }
