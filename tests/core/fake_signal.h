@@ -108,6 +108,8 @@ class FakeSignal : public Signal {
 
  private:
   void apply(const Fake& f) {
+    // The gap test sets its lead-in candidate on every run.
+    if (f.test == kGap) pLead1 = nullptr;
     if (f.lead) pLead1 = pFrame - 2;
     if (!f.suffix.empty())
       std::snprintf(pSuffix, sizeof pSuffix, "%s", f.suffix.c_str());
