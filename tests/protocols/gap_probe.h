@@ -1,0 +1,69 @@
+// Test helpers for the gap test's branches: run the frame scan once over a
+// signal and keep the Signal, so that the fields a branch leaves for the
+// finishing step (nDittos, altForm, frame kinds, preemption request) can
+// be checked; and call Vespin from a chosen context.
+#ifndef TESTS_GAP_PROBE_H
+#define TESTS_GAP_PROBE_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/signal.h"
+#include "support/signal_builder.h"
+#include "vespin.h"
+
+namespace gaptest {
+
+// The first decoding of a once-only signal as the frame scan leaves it,
+// before the finishing step; the scan starts at burst `start`.
+struct Probe {
+  Probe(const vt::Train& once, int freq, unsigned start = 0)
+      : d(once.durations()) {
+    ctx[0] = start;
+    s = std::make_unique<Signal>(ctx, d.data(), freq, int(d.size() / 2), 0,
+                                 protocol, &device, &subDevice, &obc, hex, misc,
+                                 error);
+    s->decode();
+  }
+  std::vector<int> d;
+  unsigned ctx[16] = {0};
+  char protocol[256] = {0}, misc[256] = {0}, error[256] = {0};
+  int device = -1, subDevice = -1, obc = -1, hex[4] = {-1, -1, -1, -1};
+  std::unique_ptr<Signal> s;
+};
+
+// One Vespin call on a once-only signal from the context words w0 and w1
+// (start burst and preemption span in w0; frame length, preemption level
+// and test index in w1).
+inline vt::Decoding decodeFrom(const vt::Train& once, int freq, unsigned w0,
+                               unsigned w1) {
+  std::vector<int> d = once.durations();
+  unsigned context[16] = {w0, w1};
+  char protocol[256] = {0}, misc[256] = {0}, error[256] = {0};
+  vt::Decoding out;
+  Vespin(context, d.data(), freq, int(d.size() / 2), 0, protocol, &out.device,
+         &out.subDevice, &out.obc, out.hex, misc, error);
+  out.protocol = protocol;
+  out.misc = misc;
+  out.error = error;
+  out.context[0] = context[0];
+  out.context[1] = context[1];
+  return out;
+}
+
+// Preemption level recorded in context word 1.
+inline unsigned preemptLevel(const vt::Decoding& d) {
+  return (d.context[1] >> 8) & 0xFF;
+}
+
+// The low `count` bits of v in reverse order.
+inline int reversed(unsigned v, int count) {
+  int r = 0;
+  for (int i = 0; i < count; ++i) r |= ((v >> i) & 1) << (count - 1 - i);
+  return r;
+}
+
+}  // namespace gaptest
+
+#endif  // TESTS_GAP_PROBE_H
