@@ -24,7 +24,7 @@ constexpr int kTextSize = 256;       // caller's texts hold 255 characters
 constexpr double kGenericMaxOff = 15000;
 constexpr int kGenericMinBits = 12;
 
-// Step 2: the ons are about equal (the longest on is at most the shortest
+// The ons are about equal (the longest on is at most the shortest
 // on plus the shortest burst, halved), or one of two known exceptions.
 bool equalOns(const Signal& s, float gap) {
   const double base = double(s.sOn.min1) + s.sBurst.min1;
@@ -36,7 +36,7 @@ bool equalOns(const Signal& s, float gap) {
   return false;
 }
 
-// Step 4: split halfway across the widest gap between burst lengths; false
+// Split halfway across the widest gap between burst lengths; false
 // when the frame has no usable split. split = 0 marks a one-cluster frame.
 bool chooseSplit(Signal& s) {
   const setBurst& b = s.sBurst;
@@ -62,7 +62,7 @@ bool chooseSplit(Signal& s) {
   return true;
 }
 
-// Step 5: lead-in candidates in front of the frame and the frame gap G.
+// Lead-in candidates in front of the frame and the frame gap G.
 // False when the frame has neither a lead-in nor a gap in front of it.
 bool findLeadIns(Signal& s, double T, float gap, float& G) {
   s.lead1Gap = s.lead2Gap = gap;
@@ -103,7 +103,7 @@ bool findLeadIns(Signal& s, double T, float gap, float& G) {
   return s.pLead1 != nullptr || G > T;
 }
 
-// Step 6: frames whose bursts form one cluster; only a few lengths have a
+// Frames whose bursts form one cluster; only a few lengths have a
 // known coding. Sets split (and K for the Viewstar kind) or returns false.
 bool oneCluster(Signal& s, float G, int& K) {
   const double onMax = s.sOn.max1, bMin = s.sBurst.min1, bMax = s.sBurst.max1;
@@ -142,7 +142,7 @@ bool oneCluster(Signal& s, float G, int& K) {
   }
 }
 
-// A lead-in kind of step 7: the lead-in window in multiples of M, the off
+// A lead-in kind: the lead-in window in multiples of M, the off
 // that must be the frame's longest (F[offIndex]) and how much longer than
 // the second longest burst it must be, then split (times M) and K.
 struct LeadKind {
@@ -153,6 +153,8 @@ struct LeadKind {
   int kind;
 };
 
+// The off factors 0.7 x 8/6 and 0.7 x 11/6 compare the long off with 8/6
+// and 11/6 of the second longest burst, less 30 % tolerance.
 constexpr LeadKind kProton{28.0 / 45, 52.0 / 15, 104.0 / 45, 28.0 / 45,
                            17,        1.6,       0.33,       1};
 constexpr LeadKind kKonka{49.0 / 90, 26.0 / 15,   13.0 / 15, 7.0 / 15,
@@ -177,7 +179,7 @@ bool tryKind(Signal& s, const LeadKind& k, int& K) {
   return true;
 }
 
-// Step 7: lead-in kinds of 13-, 18- and 38-burst frames. False when a
+// Lead-in kinds of 13-, 18- and 38-burst frames. False when a
 // 13-burst frame is neither framed by a gap nor led by a long on.
 bool leadInKinds(Signal& s, double T, float G, int& K) {
   const int n = s.nFrameL;
@@ -198,7 +200,7 @@ bool leadInKinds(Signal& s, double T, float G, int& K) {
   return true;
 }
 
-// Step 9: branches by decoded bit count. Each returns true when the test
+// Branches by decoded bit count. Each returns true when the test
 // ends there and false to fall back to the generic result.
 using Branch = bool (Signal::*)(const GapFrame&);
 struct BranchRow {
@@ -235,7 +237,7 @@ bool leadFramed(const float* lead, float leadGap) {
   return lead && leadGap > 2.0 * (double(lead[0]) + lead[1]);
 }
 
-// Step 10: the generic result, "Gap-<on>-<split>-<bits>?", with the bytes
+// The generic result, "Gap-<on>-<split>-<bits>?", with the bytes
 // as device, sub-device and OBC and all bytes in hex in misc.
 void genericResult(Signal& s, float G) {
   if (s.nPreemptLevel > 0 || s.sOff.max1 > kGenericMaxOff ||
