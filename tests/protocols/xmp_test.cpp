@@ -53,19 +53,20 @@ XmpFrame with(XmpFrame f, int toggle) {
 }
 
 // One burst of `units` units: the mark and the rest as space.
-void burst(vt::Train& t, double units, double unit = kUnit) {
-  t.pair(kMark, static_cast<int>(std::lround(units * unit)) - kMark);
+void burst(vt::Train& t, double units, double unit = kUnit, int mark = kMark) {
+  t.pair(mark, static_cast<int>(std::lround(units * unit)) - mark);
 }
 
 // A frame from its nibbles; `units` lists the burst lengths actually sent
 // (nibble + 7 unless a test misrenders one).
 vt::Train& sendUnits(vt::Train& t, const std::array<double, 16>& units,
-                     int gap = kFrameGap, double unit = kUnit) {
+                     int gap = kFrameGap, double unit = kUnit,
+                     int mark = kMark) {
   for (int i = 0; i < 16; ++i) {
-    burst(t, units[i], unit);
-    if (i == 7) t.pair(kMark, kHalfGap);
+    burst(t, units[i], unit, mark);
+    if (i == 7) t.pair(mark, kHalfGap);
   }
-  return t.pair(kMark, gap);
+  return t.pair(mark, gap);
 }
 
 std::array<double, 16> unitsOf(const Nibbles& p) {
@@ -372,4 +373,27 @@ TEST(Xmp, HostileDurations) {
       }
     }
   }
+}
+
+TEST(Xmp, NotXmp) {
+  auto xmpLike = [](const std::vector<vt::Decoding>& d) {
+    for (const auto& x : d)
+      if (x.protocol.rfind("XMP", 0) == 0 || x.protocol == "Velodyne")
+        return true;
+    return false;
+  };
+  XmpFrame f;
+  auto frame = [&](int mark, double unit) {
+    vt::Train t;
+    sendUnits(t, unitsOf(f.nibbles()), kFrameGap, unit, mark);
+    return vt::decodeOnce(t, kFreq);
+  };
+  ASSERT_TRUE(xmpLike(frame(300, kUnit)));
+  // Marks above 300 us.
+  EXPECT_FALSE(xmpLike(frame(310, kUnit)));
+  // The shortest burst (nibble 0, 7 units) under three marks long.
+  EXPECT_FALSE(xmpLike(frame(210, 89.0)));
+  // Nibble 3 neither 14 nor 15: nothing, not even a description.
+  f.fixed = 13;
+  EXPECT_FALSE(xmpLike(frame(210, kUnit)));
 }
