@@ -200,3 +200,8 @@ TEST(Gap16, FirstHalfOfALongerFrameGivesNoDecoding) {
   EXPECT_EQ(d[0].obc, 0x5A);
   EXPECT_EQ(d[0].misc, "no repeat: C3.5A");
 }
+
+TEST(Gap16, LookUpsStayInsideTheStoredSignal) {
+  gaptest::decodeEveryCut(giCable(0x4C, 3, 2), 38700);
+  gaptest::decodeEveryCut(jvc(3, 0x29, true, 1), 38000);
+}

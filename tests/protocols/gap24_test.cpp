@@ -229,3 +229,9 @@ TEST(Gap24, FrameOfNoGroupFallsBackToTheGenericResult) {
   EXPECT_EQ(d[0].obc, 0x12);
   EXPECT_EQ(d[0].misc, "no repeat: 56.34.12");
 }
+
+TEST(Gap24, DittoLookUpsStayInsideTheStoredSignal) {
+  gaptest::decodeEveryCut(kathrein(5, 0x2C, {0x2C, 0x2C}), 38000);
+  gaptest::decodeEveryCut(dgtec(0x12, 0x34, 2), 38000);
+  gaptest::decodeEveryCut(rca(3680, 0xA, 0x5C), 56000);
+}

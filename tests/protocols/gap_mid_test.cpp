@@ -233,3 +233,8 @@ TEST(Iodata, NameFromCheckAndOuterFields) {
   ASSERT_FALSE(d.empty());
   EXPECT_EQ(d[0].protocol, "IODATA5-3-0");
 }
+
+TEST(Gap17To40, LookUpsStayInsideTheStoredSignal) {
+  gaptest::decodeEveryCut(samsung36(0x12, 0x34, 3, 0x5A), 38000);
+  gaptest::decodeEveryCut(konka(3000, 3000, 0x21, 0x5C), 38000);
+}

@@ -52,6 +52,28 @@ inline vt::Decoding decodeFrom(const vt::Train& once, int freq, unsigned w0,
   return out;
 }
 
+// Runs Vespin over every cut of a signal: every once-only prefix and
+// suffix, every split into a once and a repeat part, and copies with one
+// duration made 0, negative or huge. Nothing is checked but that the
+// branches stay inside the stored durations (run under the sanitizers).
+inline void decodeEveryCut(const vt::Train& t, int freq) {
+  const std::vector<int> d = t.durations();
+  const int n = int(d.size() / 2);
+  for (int k = 2; k <= n; ++k) {
+    vt::decodeAll(std::vector<int>(d.begin(), d.begin() + 2 * k), freq, k, 0);
+    vt::decodeAll(std::vector<int>(d.end() - 2 * k, d.end()), freq, k, 0);
+  }
+  for (int once = 0; once < n; ++once) vt::decodeAll(d, freq, once, n - once);
+  for (size_t i = 0; i < d.size(); ++i) {
+    for (int odd : {0, -1000, 1 << 30}) {
+      std::vector<int> e = d;
+      e[i] = odd;
+      vt::decodeAll(e, freq, n, 0);
+      vt::decodeAll(e, freq, n / 2, n - n / 2);
+    }
+  }
+}
+
 // Preemption level recorded in context word 1.
 inline unsigned preemptLevel(const vt::Decoding& d) {
   return (d.context[1] >> 8) & 0xFF;

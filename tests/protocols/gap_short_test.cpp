@@ -348,3 +348,13 @@ TEST(ThirteenBits, Dishplayer) {
   EXPECT_EQ(p.s->nFrameKind, 2);
   EXPECT_EQ(p.s->pLead1, p.s->pDuration);
 }
+
+TEST(ShortFrames, LookUpsStayInsideTheStoredSignal) {
+  gaptest::decodeEveryCut(pid0001({0x16, 0x16, 0x16}), 0);
+  vt::Train pace;
+  pace.pair(630, 3150)
+      .pair(630, 3150)
+      .bits(0x25A, 10, vt::kMsbFirst, burst(630, 4410, 6930))
+      .pair(630, 100000);
+  gaptest::decodeEveryCut(pace, 38000);
+}

@@ -140,3 +140,11 @@ TEST(SharpDenon, FrameThatIsNotSharpFallsBackWithItsOwnFifteenBits) {
   }
   EXPECT_EQ(generic, 2);
 }
+
+TEST(SharpDenon, PartnerLookUpsStayInsideTheStoredSignal) {
+  vt::Train t;
+  frame(t, firstFrame(1, 0x25, true));
+  frame(t, secondFrame(1, 0x25, true));
+  frame(t, firstFrame(1, 0x25, true));
+  gaptest::decodeEveryCut(t, 38000);
+}
