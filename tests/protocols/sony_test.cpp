@@ -128,3 +128,25 @@ TEST(Sony, AsyncCompanionIsMerged) {
   EXPECT_EQ(d[0].obc, 0x15);
   EXPECT_EQ(d[0].misc, "no repeat");
 }
+
+// Other serial characters after a Sony frame are a decoding of their own.
+TEST(Sony, OtherAsyncAfterSonyStaysSeparate) {
+  constexpr int kBit = 300;  // us
+  vt::Train t = sonyFrame(sony12(0x15, 1), 12);
+  for (int byte : {0x80, 0x12, 0xE6, 0x98, 0xE6}) {
+    t.mark(kBit);
+    for (int k = 0; k < 8; ++k) {
+      if ((byte >> k) & 1)
+        t.space(kBit);
+      else
+        t.mark(kBit);
+    }
+    t.space(kBit);
+  }
+  t.space(40000);
+  auto d = vt::decodeOnce(t, kFreq);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0].protocol, "Sony12");
+  EXPECT_EQ(d[1].protocol, "Async5:289-312:80.12..98.E6");
+  EXPECT_EQ(d[1].misc, "no repeat: 80 12 E6 98 E6");
+}

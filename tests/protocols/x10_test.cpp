@@ -73,6 +73,19 @@ TEST(X10, ComplementMustMatch) {
     EXPECT_NE(x.protocol.rfind("X10", 0), 0u) << x;
 }
 
+// Nothing precedes the first burst of a signal: its left edge is always
+// good, whatever the closing mark (no look-up before the durations).
+TEST(X10, FirstFrameHasNoBurstBeforeIt) {
+  vt::Train t;
+  x10Bits(t, 1 | 5 << 1 | 26 << 6, 11);
+  t.pair(1500000000, 40000);  // a closing mark longer than the 1e9 us
+                              // that stands for "no gap known"
+  auto d = vt::decodeOnce(t, kFreq);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0].protocol, "X10") << d[0];
+  EXPECT_EQ(d[0].obc, 5);
+}
+
 TEST(X10, ShortFormAlone) {
   vt::Train t = x10Short(5, 9);
   t.space(40000);
