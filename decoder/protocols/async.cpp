@@ -21,9 +21,11 @@ constexpr double kLoBias = 0.69999;  // rounding of the shortest run
 constexpr double kHiBias = 0.30001;  // rounding of the longest run
 constexpr int kMaxCharBits = 16;     // keeps the bit masks within 32 bits
 constexpr double kMaxRunLimit = 64;  // beyond any run a character allows
-// Durations the search may try for one frame. A real frame needs a few
-// hundred; the bound keeps crafted frames, whose explanations the search
-// would otherwise try by the hundred thousand, to about a millisecond.
+// Search steps allowed for one frame. Explanations that reach the same
+// duration have disjoint bit time ranges, so their number grows only with
+// the depth, but over 200 durations that still allows a few hundred thousand
+// steps. A real frame needs a few hundred; the bound holds any frame to
+// about a millisecond and counts a frame that exhausts it as unexplained.
 constexpr long kSearchBudget = 20000;
 
 // Run length estimate x, truncated, clamped so that huge durations cannot
