@@ -51,7 +51,15 @@ bool hand_over(int fd, const std::string& path, int level) {
   capture.fd = fd;
   capture.path = path;
   lirc_log_set_file(capture.path.c_str());
-  if (lirc_log_open(progname, 0, static_cast<loglevel_t>(level)) != 0) {
+  // Run by root under sudo, the library hands its log file to SUDO_USER and
+  // follows a null password entry when that user is unknown here. The
+  // capture file is ours alone, so it opens the log without that variable.
+  const char* sudo_user = std::getenv("SUDO_USER");
+  std::string saved_sudo_user = sudo_user ? sudo_user : "";
+  if (sudo_user) unsetenv("SUDO_USER");
+  int failed = lirc_log_open(progname, 0, static_cast<loglevel_t>(level));
+  if (sudo_user) setenv("SUDO_USER", saved_sudo_user.c_str(), 1);
+  if (failed) {
     capture.fd = -1;
     return false;
   }
@@ -79,7 +87,7 @@ bool open_capture(int level) {
 }
 
 void take_line(std::string_view line) {
-  int prio;
+  int prio = LIRC_INFO;
   std::string_view text;
   if (parse_lirc_log_line(line, progname, &prio, &text)) {
     if (prio == LIRC_ERROR) ++capture.errors;

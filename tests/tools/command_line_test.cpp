@@ -195,3 +195,15 @@ TEST(CommandLine, LibraryMessagesFollowTheDebugLevel) {
   EXPECT_EQ(run.err,
             "XML export " + (dir / "x.xml") + " successfully created.\n");
 }
+
+TEST(CommandLine, UnknownSudoUser) {
+  // The LIRC library, run by root, looks up SUDO_USER when it opens its
+  // log; an unknown name must not end the run.
+  tt::TempDir dir;
+  tt::RunOptions opts =
+      tt::in_dir(dir.path(), {{"SUDO_USER", "no-such-user-x9"}});
+  tt::Run run =
+      tt::tavrel({"-o", "-", tt::example("rc5-amp.lircd.conf")}, opts);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "XML export - successfully created.\n");
+}

@@ -1,6 +1,7 @@
 #include "lirc_adapter.h"
 
 #include <gtest/gtest.h>
+#include <lirc/config_file.h>
 #include <lirc/ir_remote_types.h>
 #include <lirc/lirc_log.h>
 
@@ -67,6 +68,12 @@ TEST(LircLog, LevelsFollowTheDebugLevel) {
 
 namespace {
 
+// The remotes of a configuration file, freed at the end of scope.
+struct Loaded {
+  ir_remote* remotes = nullptr;
+  ~Loaded() { free_config(remotes); }
+};
+
 ir_remote* load(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "r");
   EXPECT_NE(f, nullptr) << path;
@@ -88,7 +95,8 @@ ir_ncode* code_named(ir_remote* remote, const std::string& name) {
 TEST(LircRender, RenderingDoesNotDependOnEarlierRenderings) {
   // A toggle_mask remote: the library alternates the masked bits from one
   // transmission to the next; a fresh state renders every code alike.
-  ir_remote* remotes = load(tt::fixture("toggles.lircd.conf"));
+  Loaded loaded{load(tt::fixture("toggles.lircd.conf"))};
+  ir_remote* remotes = loaded.remotes;
   ASSERT_NE(remotes, nullptr);
   for (ir_remote* r = remotes; r; r = r->next) {
     ir_ncode* code = r->codes;
@@ -103,7 +111,8 @@ TEST(LircRender, RenderingDoesNotDependOnEarlierRenderings) {
 }
 
 TEST(LircRender, FailedLengthCountsOnlyThisCode) {
-  ir_remote* remotes = load(tt::fixture("failures.lircd.conf"));
+  Loaded loaded{load(tt::fixture("failures.lircd.conf"))};
+  ir_remote* remotes = loaded.remotes;
   ASSERT_NE(remotes, nullptr);
   ir_remote* constant = remotes;
   ir_remote* goldstar = remotes->next;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -106,13 +105,26 @@ std::vector<std::string> lines(const std::string& text) {
   return result;
 }
 
+namespace {
+
+// Replaces the value of the first attribute `name` in text.
+void replace_value(std::string& text, const std::string& name,
+                   const std::string& value) {
+  std::string key = " " + name + "=\"";
+  size_t start = text.find(key);
+  if (start == std::string::npos) return;
+  start += key.size();
+  size_t end = text.find('"', start);
+  if (end != std::string::npos) text.replace(start, end - start, value);
+}
+
+}  // namespace
+
 std::string masked(const std::string& document) {
-  static const std::regex date(" creation-date=\"[^\"]*\"");
-  static const std::regex creator(" creator=\"[^\"]*\"");
-  std::string s = std::regex_replace(document, date, " creation-date=\"DATE\"",
-                                     std::regex_constants::format_first_only);
-  return std::regex_replace(s, creator, " creator=\"CREATOR\"",
-                            std::regex_constants::format_first_only);
+  std::string s = document;
+  replace_value(s, "creation-date", "DATE");
+  replace_value(s, "creator", "CREATOR");
+  return s;
 }
 
 std::vector<std::string> lines_without_decodings(const std::string& document) {

@@ -1,0 +1,27 @@
+#!/bin/bash
+# Installs what building and testing tavrel needs on Debian, when missing:
+# the LIRC library and headers, a C++ compiler, CMake, GoogleTest,
+# pkg-config and xmllint.
+set -euo pipefail
+
+packages=(liblirc-dev cmake make g++ libgtest-dev pkg-config libxml2-utils)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || {
+    echo "setup: run as root to install ${missing[*]}" >&2
+    exit 1
+  }
+  sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,32 @@
+#!/bin/bash
+# Sets up, builds and runs the whole test suite twice: in a normal build
+# and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# BUILD_DIR sets the normal build directory (default: build; the sanitizer
+# build goes to the same name with -asan added). JOBS sets the parallel
+# build and test jobs (default: all processors).
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+jobs="${JOBS:-$(nproc)}"
+export JOBS="$jobs"
+
+bash "$root/scripts/setup.sh"
+
+# Both builds run their tests; the status tells whether all passed.
+failed=()
+
+bash "$root/scripts/build.sh" "$build" -DTAVREL_SANITIZE=OFF
+ctest --test-dir "$build" -j "$jobs" --output-on-failure || failed+=(normal)
+
+bash "$root/scripts/build.sh" "$build-asan" -DTAVREL_SANITIZE=ON
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" \
+UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
+  ctest --test-dir "$build-asan" -j "$jobs" --output-on-failure ||
+  failed+=(sanitizer)
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "Tests failed in the ${failed[*]} build." >&2
+  exit 1
+fi
+echo "All tests passed in the normal and the sanitizer build."
