@@ -86,7 +86,12 @@ void reportKathrein(Signal& s) {
   });
   if (n == 0) {
     s.nDittos = -1;
-    s.hasRepeatPart = 1;  // a once-only frame gets no repeat summary
+    // A once-only frame gets no repeat summary. The flag holds for the
+    // whole call, so it is only raised for the call's first decoding: a
+    // Kathrein frame met while the finishing step looks ahead behind
+    // another decoding must not take that decoding's summary away (it is
+    // reported, and raises the flag, in the next call).
+    if (s.nFrames == 0) s.hasRepeatPart = 1;
     std::snprintf(s.pMisc, gapbranch::kTextSize, "non-repeating");
   }
 }

@@ -235,3 +235,17 @@ TEST(Gap24, DittoLookUpsStayInsideTheStoredSignal) {
   gaptest::decodeEveryCut(dgtec(0x12, 0x34, 2), 38000);
   gaptest::decodeEveryCut(rca(3680, 0xA, 0x5C), 56000);
 }
+
+TEST(Kathrein, NonRepeatingFrameLeavesTheDecodingBeforeItsSummary) {
+  // An NEC frame, then a Kathrein frame: the Kathrein frame ends the NEC
+  // decoding's look-ahead and is reported by the next call.
+  vt::Train t;
+  necLike(t, 560, 0x04 | 0xFB << 8 | 0x08 << 16 | 0xF7 << 24, 32, 108000);
+  t.append(kathrein(5, 0x2C, {}));
+  auto d = vt::decodeOnce(t, 38000);
+  ASSERT_EQ(d.size(), 2u) << ::testing::PrintToString(vt::names(d));
+  EXPECT_EQ(d[0].protocol, "NEC");
+  EXPECT_EQ(d[0].misc, "no repeat");
+  EXPECT_EQ(d[1].protocol, "Kathrein");
+  EXPECT_EQ(d[1].misc, "non-repeating");
+}
