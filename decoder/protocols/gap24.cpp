@@ -15,7 +15,7 @@ using gapbranch::setName;
 
 namespace {
 
-constexpr int kMask6 = 63;
+constexpr int kMask6 = 63;  // a 6-bit field, all ones
 
 // Sampo/ScAtl-6/Emerson send a longer on than the NEC-like codes (µs).
 constexpr double kMinSixBitOn = 600;
