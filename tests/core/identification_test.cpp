@@ -33,9 +33,9 @@ TEST(Identification, ProtocolSupportLevel) {
   struct {
     const char* name;
     int level;
-  } cases[] = {{"nec1", 1},     {"NEC2-f16", 1}, {"sony12", 1},
+  } cases[] = {{"nec1", 1},          {"NEC2-f16", 1},         {"sony12", 1},
                {"G.I. Cable{1}", 1}, {"Gap-560-1685-19?", 0}, {"", 0},
-               {"Acer", 1},     {"Zenith", 0},   {"zenith7x", 1}};
+               {"Acer", 1},          {"Zenith", 0},           {"zenith7x", 1}};
   for (const auto& c : cases)
     EXPECT_EQ(ProtocolSupportLevel(c.name), c.level) << c.name;
 }
