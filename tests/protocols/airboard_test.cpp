@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -123,3 +124,7 @@ TEST(Airboard, ByteLoopStopsAtTheEndOfTheDurations) {
   auto r = vt::decodeAll(d, kFreq, 9, 2);
   EXPECT_FALSE(hasPrefix(r, "AirB"));
 }
+
+VT_SAMPLE(21, "AirB3-5B.00.C4", kFreq, [] {
+  return bytes({0x5B, 0x00, 0xC4}).space(kGap);
+});

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/signal.h"
+#include "support/samples.h"
 #include "support/signal_builder.h"
 #include "vespin.h"
 
@@ -263,3 +264,5 @@ TEST(Blaupunkt, MoreBlaupunktAtTheEndOfTheSignal) {
     EXPECT_EQ(s.pBit, s.pEnd - back);
   }
 }
+
+VT_SAMPLE(3, "Blaupunkt{body}", 30000, [] { return blaupunkt(0x1A5); });

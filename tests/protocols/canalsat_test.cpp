@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/signal.h"
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -333,3 +334,5 @@ TEST_F(CanalSatTest, SecondFrameLookStaysInsideTheSignal) {
   }
   SUCCEED();
 }
+
+VT_SAMPLE(13, "CanalSat", 56000, [] { return canalSat(21, 42, 0, 53); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -64,3 +65,5 @@ TEST(DirecTV, LaterFramesKeepTheFirstFramesGapBit) {
               x->misc == "no repeat: Parm = 3")
       << x->misc;
 }
+
+VT_SAMPLE(8, "DirecTV", 38000, [] { return directvFrame(5, 0x4B, 30000); });

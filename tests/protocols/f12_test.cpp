@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -60,3 +61,5 @@ TEST(F12, LongMarkAndSpaceOnlyInLastBurst) {
   for (const auto& x : vt::decodeOnce(t, kFreq))
     EXPECT_NE(x.protocol, "F12") << x;
 }
+
+VT_SAMPLE(16, "F12", kFreq, [] { return f12(5, 1, 0xA3); });

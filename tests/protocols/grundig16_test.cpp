@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -85,3 +86,5 @@ TEST(Grundig16, OffBetweenGridPointsIsRejected) {
   auto d = vt::decodeOnce(t, 38000);
   EXPECT_EQ(vt::find(d, "Grundig16"), nullptr);
 }
+
+VT_SAMPLE(25, "Grundig16", 38000, [] { return grundigFrame(0xE4E4); });

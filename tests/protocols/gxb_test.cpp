@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -56,3 +57,5 @@ TEST(GXB, ParityFailureWithParityBitSet) {
   EXPECT_EQ(d[0].device, 0x3);
   EXPECT_EQ(d[0].obc, 0x83);
 }
+
+VT_SAMPLE(19, "GXB", kFreq, [] { return gxb(0xA, 0x35, 1); });

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -69,3 +70,8 @@ TEST(Lutron, BrokenGroupParityIsRejected) {
   vt::Train t = lutronFrame(y, &hidden);
   EXPECT_EQ(vt::find(vt::decodeOnce(t, 40000), "Lutron"), nullptr);
 }
+
+VT_SAMPLE(27, "Lutron", 40000, [] {
+  int hidden;
+  return lutronFrame(lutronCode(0x12, 0x34), &hidden);
+});

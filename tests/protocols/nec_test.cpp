@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -267,3 +268,5 @@ TEST(Nec, Nec48) {
   expectOnly(vt::decodeOnce(copy, kFreq), "48-NEC2", 0x10, 0x20, 0x30, 0xF3,
              "+ 1 copy: E=5");
 }
+
+VT_SAMPLE(10, "NEC", kFreq, [] { return necFrame(kStandard); });

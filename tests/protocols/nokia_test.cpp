@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -67,3 +68,7 @@ TEST(Nokia, GapsOffTheGridAndOtherLengthsAreRejected) {
                           38000);
   for (const auto& x : d) EXPECT_NE(x.protocol.rfind("Nokia", 0), 0u) << x;
 }
+
+VT_SAMPLE(14, "Nokia12", 38000, [] {
+  return nokiaFrame({200, 400, 600, 800, 200, 400});
+});

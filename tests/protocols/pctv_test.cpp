@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -44,3 +45,5 @@ TEST(PCTV, StreamThatReachesTheGapWithBitsToSpareIsRejected) {
   auto d = vt::decodeOnce(pctvFrame(0x35, 0xC2, 820, 1), 38000);
   EXPECT_EQ(vt::find(d, "PCTV"), nullptr);
 }
+
+VT_SAMPLE(15, "PCTV", 38000, [] { return pctvFrame(0x35, 0xC2); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -42,3 +43,5 @@ TEST(Pid13, TrailingZeroBitsLengthenTheRequiredGap) {
   tight.append(pid13Frame(3, 30000));
   EXPECT_EQ(vt::find(vt::decodeOnce(tight, 38000), "pid-0013"), nullptr);
 }
+
+VT_SAMPLE(26, "pid-0013", 38000, [] { return pid13Frame(45, 30000); });

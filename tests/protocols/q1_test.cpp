@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -41,3 +42,5 @@ TEST(Q1, BurstsNearAWholeUnitReadAsThatUnit) {
   d = vt::decodeOnce(q1Frame(0xA03C05, kUnit, 250), 38000);
   for (const auto& x : d) EXPECT_NE(x.protocol.rfind("?1-", 0), 0u) << x;
 }
+
+VT_SAMPLE(6, "?1-05-3C-A0", 38000, [] { return q1Frame(0xA03C05); });

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -77,3 +78,6 @@ TEST(Sejin, KeyFrameNeedsLongGapsAround) {
   t.append(sejinFrame(b));
   EXPECT_EQ(vt::find(vt::decodeOnce(t, 38000), "Sejin-1-38"), nullptr);
 }
+
+VT_SAMPLE(5, "Sejin-1-38", 38000,
+          [] { return sejinFrame(keyFrame(0x21, 0x15, 0x42, 5, true)); });

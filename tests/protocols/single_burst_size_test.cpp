@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -37,3 +38,5 @@ TEST(Pid0003, SecondByteMustBeTheComplement) {
   for (const auto& x : vt::decodeOnce(pid0003(0x2D, 0xD3), kFreq))
     EXPECT_NE(x.protocol, "pid-0003") << x;
 }
+
+VT_SAMPLE(18, "pid-0003", kFreq, [] { return pid0003(0x2D, 0xD2); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -56,3 +57,5 @@ TEST(Somfy, FrameThatNeedsATenthBitIsRejected) {
   t.mark(400).space(30000);
   EXPECT_EQ(vt::find(vt::decodeOnce(t, 38000), "Somfy"), nullptr);
 }
+
+VT_SAMPLE(9, "Somfy", 38000, [] { return somfyFrame(somfyBits(1, 2), 0x29); });

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -150,3 +151,6 @@ TEST(Sony, OtherAsyncAfterSonyStaysSeparate) {
   EXPECT_EQ(d[1].protocol, "Async5:289-312:80.12..98.E6");
   EXPECT_EQ(d[1].misc, "no repeat: 80 12 E6 98 E6");
 }
+
+VT_SAMPLE(17, "Sony12", kFreq,
+          [] { return sonyFrame(sony12(0x7F, 0x1F), 12); });

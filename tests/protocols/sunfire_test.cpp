@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -46,3 +47,5 @@ TEST(Sunfire, SecondHalfMustComplementTheFirst) {
   for (const auto& x : vt::decodeOnce(t, kFreq))
     EXPECT_NE(x.protocol, "Sunfire") << x;
 }
+
+VT_SAMPLE(24, "Sunfire", kFreq, [] { return sunfire(0x9, 0x4D); });

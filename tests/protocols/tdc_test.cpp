@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/signal.h"
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -233,3 +234,5 @@ TEST_F(TDCTest, SecondFrameLookStaysInsideTheSignal) {
   }
   SUCCEED();
 }
+
+VT_SAMPLE(4, "TDC-38", 38000, [] { return tdc(kTdc38T, 3, 5, 17); });

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -108,3 +109,5 @@ TEST(X10, ShortFormFollowedByFullFrames) {
   EXPECT_EQ(d[0].obc, 5);
   EXPECT_EQ(d[0].misc, "+ 2 copies");
 }
+
+VT_SAMPLE(2, "X10", kFreq, [] { return x10Full(5, 40000); });

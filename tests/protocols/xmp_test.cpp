@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 #include "vespin.h"
 
@@ -397,3 +398,5 @@ TEST(Xmp, NotXmp) {
   f.fixed = 13;
   EXPECT_FALSE(xmpLike(frame(210, kUnit)));
 }
+
+VT_SAMPLE(0, "XMP-1", kFreq, [] { return press(XmpFrame(), 1, false); });

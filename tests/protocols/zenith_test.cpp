@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -171,3 +172,5 @@ TEST(Zenith, Rejections) {
   d[43] = 12 * kT;  // the first frame's trailing gap, under four longest offs
   EXPECT_FALSE(isZenith(vt::decodeAll(d, kFreq, 44, 0)));
 }
+
+VT_SAMPLE(1, "Zenith", kFreq, [] { return zenith(0xA7, 8, false); });

@@ -1,0 +1,10 @@
+#include "support/samples.h"
+
+namespace vt {
+
+std::vector<Sample>& samples() {
+  static std::vector<Sample> all;
+  return all;
+}
+
+}  // namespace vt
