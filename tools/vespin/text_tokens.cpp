@@ -1,0 +1,118 @@
+#include "text_tokens.h"
+
+#include "captured_signal.h"
+
+namespace vespin_cli {
+
+namespace {
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' ||
+         c == '\f';
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Hex words have at most this many digits (32 bits).
+constexpr size_t kMaxHexDigits = 8;
+// Words longer than this are cut in error messages.
+constexpr size_t kShownWordLength = 24;
+
+}  // namespace
+
+const char* formatName(InputFormat format) {
+  switch (format) {
+    case InputFormat::kPronto:
+      return "pronto";
+    case InputFormat::kMode2:
+      return "mode2";
+    case InputFormat::kRaw:
+      return "raw";
+    case InputFormat::kAuto:
+      break;
+  }
+  return "auto";
+}
+
+bool parseFormatName(const std::string& name, InputFormat& format) {
+  for (InputFormat f : {InputFormat::kAuto, InputFormat::kPronto,
+                        InputFormat::kMode2, InputFormat::kRaw}) {
+    if (name == formatName(f)) {
+      format = f;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view trim(std::string_view line) {
+  size_t begin = 0, end = line.size();
+  while (begin < end && isSpace(line[begin])) ++begin;
+  while (end > begin && isSpace(line[end - 1])) --end;
+  return line.substr(begin, end - begin);
+}
+
+std::vector<std::string_view> splitWords(std::string_view line, bool commas) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  auto separator = [&](char c) { return isSpace(c) || (commas && c == ','); };
+  while (i < line.size()) {
+    while (i < line.size() && separator(line[i])) ++i;
+    size_t start = i;
+    while (i < line.size() && !separator(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+NumberStatus parseDecimal(std::string_view text, int64_t max, int64_t& value) {
+  if (text.empty()) return NumberStatus::kMalformed;
+  int64_t v = 0;
+  bool tooLarge = false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return NumberStatus::kMalformed;
+    if (!tooLarge) {
+      v = v * 10 + (c - '0');
+      if (v > max) tooLarge = true;
+    }
+  }
+  if (tooLarge) return NumberStatus::kTooLarge;
+  value = v;
+  return NumberStatus::kOk;
+}
+
+NumberStatus parseHex(std::string_view text, uint32_t& value) {
+  if (text.empty()) return NumberStatus::kMalformed;
+  uint32_t v = 0;
+  for (char c : text) {
+    int d = hexDigit(c);
+    if (d < 0) return NumberStatus::kMalformed;
+    v = (v << 4) | static_cast<uint32_t>(d);
+  }
+  // Leading zeros do not count against the width.
+  size_t significant = text.find_first_not_of('0');
+  if (significant != std::string_view::npos &&
+      text.size() - significant > kMaxHexDigits)
+    return NumberStatus::kTooLarge;
+  value = v;
+  return NumberStatus::kOk;
+}
+
+std::string quoted(std::string_view word) {
+  std::string out = "'";
+  for (char c : word.substr(0, kShownWordLength)) {
+    // Control and non-ASCII bytes are shown as '?' so that an error stays
+    // one readable line.
+    unsigned char u = static_cast<unsigned char>(c);
+    out += (u < 0x20 || u >= 0x7F) ? '?' : c;
+  }
+  if (word.size() > kShownWordLength) out += "...";
+  return out + "'";
+}
+
+}  // namespace vespin_cli
