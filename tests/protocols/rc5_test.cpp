@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "support/signal_builder.h"
@@ -14,12 +13,11 @@ constexpr int kGap = 113792 - 14 * 2 * kHalf;
 
 // Bits in transmission order: start 1, field, toggle, then `rest` (count
 // bits, most significant first). A 1 is sent as space then mark.
-vt::Train rc5(int field, int toggle, uint32_t rest, int count,
-              int half = kHalf) {
+vt::Train rc5(int field, int toggle, uint32_t rest, int count) {
   vt::Train t;
   uint32_t head = 4u | (field << 1) | toggle;
-  t.biphase(head, 3, vt::kMsbFirst, half, true);
-  t.biphase(rest, count, vt::kMsbFirst, half, true);
+  t.biphase(head, 3, vt::kMsbFirst, kHalf, true);
+  t.biphase(rest, count, vt::kMsbFirst, kHalf, true);
   return t;
 }
 

@@ -71,6 +71,9 @@ TEST(RC6, LayoutsAndTheirFields) {
       {3, 0, 0x5A, 8, "RC6-3-8", -1, -1, 0x5A, -1, "no repeat: T=0"},
       // Under 16 data bits the device is all bits before the command.
       {2, 1, 0xABC, 12, "RC6-2-12", 0xABC, -1, 0xBC, -1, "no repeat: T=1"},
+      // A sub-device wider than 32 bits keeps its last 32 bits.
+      {0, 0, 0x0123456789ABCDEF, 64, "RC6-0-64", 0x01, 0x6789ABCD, 0xEF, -1,
+       "no repeat: T=0"},
   };
   for (const Case& c : cases) {
     auto d = decode(rc6(c.mode, c.trailer, c.data, c.count));

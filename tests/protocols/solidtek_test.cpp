@@ -146,6 +146,18 @@ TEST(Solidtek, MalformedFramesReportTheBitsUnchecked) {
   EXPECT_EQ(d[0].misc, "no repeat");
 }
 
+TEST(Solidtek, FullBitBufferReportsAllSixteenBytes) {
+  // 128 alternating bits end exactly at the buffer's capacity; there is no
+  // partial byte to fill.
+  std::vector<int> bits;
+  for (int i = 0; i < 128; ++i) bits.push_back(i % 2 == 0);
+  auto d = decode(frame(bits));
+  std::string name = "S:128";
+  for (int i = 0; i < 16; ++i) name += ".55";
+  ASSERT_EQ(vt::names(d), std::vector<std::string>{name});
+  EXPECT_EQ(d[0].misc, "no repeat");
+}
+
 TEST(Solidtek, OverlongDurationInsideTheFrameRejects) {
   std::vector<int> clean = frame(groupBits({1, 2, 3, 4, 0xA})).durations();
   // The first double space after a single mark (so that the longer space
