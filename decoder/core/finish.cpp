@@ -3,7 +3,6 @@
 // extended context words and the repeat summary.
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "core/signal.h"
 
@@ -47,6 +46,13 @@ struct Decoding {
 
 void copyText(char* to, const char* from) {
   std::snprintf(to, kText, "%s", from);
+}
+
+// Appends as much of `from` as the caller's 255 characters still hold.
+void appendText(char* to, const char* from) {
+  size_t n = std::strlen(to);
+  while (n + 1 < static_cast<size_t>(kText) && *from != 0) to[n++] = *from++;
+  to[n] = 0;
 }
 
 void keep(const Signal& s, Decoding& d) {
@@ -369,9 +375,11 @@ void Finisher::writeSummary() {
   else
     std::snprintf(summary, sizeof summary, "+ %d dittos, %d copies", D, F - 1);
   // The summary, then the protocol's own remark after a colon.
-  std::string text = summary;
-  if (first_.misc[0] != 0) text.append(": ").append(first_.misc);
-  copyText(s_.pMisc, text.c_str());
+  copyText(s_.pMisc, summary);
+  if (first_.misc[0] != 0) {
+    appendText(s_.pMisc, ": ");
+    appendText(s_.pMisc, first_.misc);
+  }
 }
 }  // namespace
 
