@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 #include "vespin.h"
 
@@ -236,3 +237,5 @@ TEST(RC5, StrongPreemptionSilencesPlainRC5ButNotRC5x) {
   EXPECT_EQ(r.protocol, "RC5");
   EXPECT_EQ(r.obc, 53);
 }
+
+VT_SAMPLE(11, "RC5", 36000, [] { return rc5Frame(1, 0, 5, 53); });

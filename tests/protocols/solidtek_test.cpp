@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/samples.h"
 #include "support/signal_builder.h"
 #include "vespin.h"
 
@@ -264,3 +265,7 @@ TEST(Solidtek, NestedReadingInsideTheFrameIsMerged) {
   EXPECT_STREQ(protocol, "S:17.FF.F9.80");
   EXPECT_EQ(context[0] & 0xFFFFF, 3u);
 }
+
+VT_SAMPLE(7, "Solidtek20", kFreq, [] {
+  return frame(groupBits({1, 2, 3, 4, 0xA}));
+});
