@@ -19,6 +19,8 @@ bool parseFormatName(const std::string& name, InputFormat& format);
 
 // A signal holds at most this many durations.
 constexpr int kMaxDurations = 100000;
+// The error text of a longer signal.
+std::string tooManyDurations();
 // Final space (us) given to a signal whose capture ends with a pulse. The
 // decoder replaces the final space of a once-only signal by its own long
 // gap, so the value only has to be clearly longer than any frame gap.

@@ -30,37 +30,55 @@ bool looksLikeMode2(std::string_view line) {
 
 std::string Mode2Reader::addLine(std::string_view line, int64_t lineNo,
                                  std::vector<CapturedSignal>& done) {
+  Kind kind = Kind::kPulse;
+  int64_t us = 0;
+  std::string error = parseLine(line, kind, us);
+  if (error.empty() && skipping_) {
+    // The faulty signal ends where a good one would.
+    if (kind == Kind::kTimeout || (kind == Kind::kSpace && us > kLongSpace))
+      skipping_ = false;
+    return "";
+  }
+  if (error.empty()) error = step(kind, us, lineNo, done);
+  if (!error.empty()) {
+    reset();
+    skipping_ = true;
+  }
+  return error;
+}
+
+std::string Mode2Reader::parseLine(std::string_view line, Kind& kind,
+                                   int64_t& us) {
   std::vector<std::string_view> words = splitWords(line, false);
   if (words.size() != 2 || !isKeyword(words[0]))
     return "malformed mode2 line: expected 'pulse N', 'space N' or "
            "'timeout N'";
-  Kind kind = words[0] == kPulse   ? Kind::kPulse
-              : words[0] == kSpace ? Kind::kSpace
-                                   : Kind::kTimeout;
+  kind = words[0] == kPulse   ? Kind::kPulse
+         : words[0] == kSpace ? Kind::kSpace
+                              : Kind::kTimeout;
   std::string_view number = words[1];
-  int64_t us = 0;
   NumberStatus st = parseDecimal(number, INT_MAX, us);
   if (st == NumberStatus::kMalformed) {
+    int64_t ignored;
     bool negative = number.size() > 1 && number[0] == '-' &&
-                    parseDecimal(number.substr(1), INT64_MAX, us) !=
+                    parseDecimal(number.substr(1), INT64_MAX, ignored) !=
                         NumberStatus::kMalformed;
     return (negative ? "negative duration " : "malformed duration ") +
            quoted(number);
   }
   if (st == NumberStatus::kTooLarge) return tooLong("duration");
   if (us == 0) return "zero duration " + quoted(number);
+  return "";
+}
 
-  if (skipping_) {
-    // The faulty signal ends where a good one would.
-    if (kind == Kind::kTimeout || (kind == Kind::kSpace && us > kLongSpace))
-      skipping_ = false;
-    return "";
-  }
-  std::string error;
+std::string Mode2Reader::step(Kind kind, int64_t us, int64_t lineNo,
+                              std::vector<CapturedSignal>& done) {
   switch (kind) {
-    case Kind::kPulse:
-      error = addPulse(us, lineNo);
+    case Kind::kPulse: {
+      std::string error = addPulse(us, lineNo);
+      if (!error.empty()) return error;
       break;
+    }
     case Kind::kSpace:
       if (!inSignal_) break;  // a space before the first pulse
       // At most kLongSpace + INT_MAX: a longer sum ends the signal here.
@@ -71,14 +89,9 @@ std::string Mode2Reader::addLine(std::string_view line, int64_t lineNo,
       if (inSignal_) complete(pendingSpace_ + us, done);
       break;
   }
-  if (error.empty() && durations_.size() > static_cast<size_t>(kMaxDurations))
-    error = "signal of more than " + std::to_string(kMaxDurations) +
-            " durations is longer than the limit";
-  if (!error.empty()) {
-    reset();
-    skipping_ = true;
-  }
-  return error;
+  if (durations_.size() > static_cast<size_t>(kMaxDurations))
+    return tooManyDurations();
+  return "";
 }
 
 std::string Mode2Reader::addPulse(int64_t us, int64_t lineNo) {

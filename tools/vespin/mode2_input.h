@@ -35,6 +35,11 @@ class Mode2Reader {
 
  private:
   enum class Kind { kPulse, kSpace, kTimeout };
+  // Reads the line's kind and duration; an error text or empty.
+  static std::string parseLine(std::string_view line, Kind& kind, int64_t& us);
+  // Applies one good line to the signal in progress.
+  std::string step(Kind kind, int64_t us, int64_t lineNo,
+                   std::vector<CapturedSignal>& done);
   std::string addPulse(int64_t us, int64_t lineNo);
   void complete(int64_t finalSpace, std::vector<CapturedSignal>& done);
   void reset();

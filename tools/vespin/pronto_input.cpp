@@ -66,9 +66,7 @@ std::string checkHeader(const std::vector<uint32_t>& words) {
            std::to_string(announced) + " words) but the code has " +
            std::to_string(words.size()) + " words";
   if (2 * pairs > static_cast<uint64_t>(kMaxDurations))
-    return "signal of " + std::to_string(2 * pairs) +
-           " durations is longer than the limit of " +
-           std::to_string(kMaxDurations);
+    return tooManyDurations();
   return "";
 }
 
@@ -95,9 +93,7 @@ double prontoMicroseconds(uint32_t periods, uint32_t freqWord) {
 std::string parsePronto(std::string_view line, CapturedSignal& out) {
   std::vector<std::string_view> text = splitWords(line, false);
   // Longer codes fail the length limit anyway; stop reading words early.
-  if (text.size() > kHeaderWords + kMaxDurations)
-    return "signal of more than " + std::to_string(kMaxDurations) +
-           " durations is longer than the limit";
+  if (text.size() > kHeaderWords + kMaxDurations) return tooManyDurations();
   std::vector<uint32_t> words(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     NumberStatus st = parseHex(text[i], words[i]);

@@ -44,9 +44,7 @@ std::string addLevel(std::vector<int>& d, bool pulse, int64_t us) {
     d.back() += static_cast<int>(us);
     return "";
   }
-  if (d.size() >= static_cast<size_t>(kMaxDurations))
-    return "signal of more than " + std::to_string(kMaxDurations) +
-           " durations is longer than the limit";
+  if (d.size() >= static_cast<size_t>(kMaxDurations)) return tooManyDurations();
   d.push_back(static_cast<int>(us));
   return "";
 }

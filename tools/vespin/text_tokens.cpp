@@ -1,7 +1,5 @@
 #include "text_tokens.h"
 
-#include "captured_signal.h"
-
 namespace vespin_cli {
 
 namespace {
@@ -24,31 +22,6 @@ constexpr size_t kMaxHexDigits = 8;
 constexpr size_t kShownWordLength = 24;
 
 }  // namespace
-
-const char* formatName(InputFormat format) {
-  switch (format) {
-    case InputFormat::kPronto:
-      return "pronto";
-    case InputFormat::kMode2:
-      return "mode2";
-    case InputFormat::kRaw:
-      return "raw";
-    case InputFormat::kAuto:
-      break;
-  }
-  return "auto";
-}
-
-bool parseFormatName(const std::string& name, InputFormat& format) {
-  for (InputFormat f : {InputFormat::kAuto, InputFormat::kPronto,
-                        InputFormat::kMode2, InputFormat::kRaw}) {
-    if (name == formatName(f)) {
-      format = f;
-      return true;
-    }
-  }
-  return false;
-}
 
 std::string_view trim(std::string_view line) {
   size_t begin = 0, end = line.size();
