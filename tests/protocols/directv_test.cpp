@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "support/samples.h"
 #include "support/signal_builder.h"
 
@@ -29,14 +31,16 @@ vt::Train directvFrame(int device, int command, int gap, int check = -1) {
 
 }  // namespace
 
-// The parameter's bit 0 remembers the first DirecTV frame the program ever
-// decoded: here a frame with a short gap (it is followed by its copy, the
-// last frame of a signal has an endless gap).
-TEST(DirecTV, CarrierAndFirstGapGiveTheParameter) {
+// The parameter: bit 0 remembers whether the first DirecTV frame the
+// program ever decoded had a gap above 20 ms (so it depends on what ran
+// before in this process and is only checked for consistency); bits 1 and 2
+// give the carrier band of each frame.
+TEST(DirecTV, CarrierGivesTheParameterBand) {
   struct {
     int freq;
-    const char* misc;
-  } cases[] = {{38000, "Parm = 2"}, {40000, "Parm = 0"}, {56000, "Parm = 4"}};
+    int band;
+  } cases[] = {{38000, 2}, {39000, 2}, {40000, 0}, {48000, 0}, {56000, 4}};
+  int firstGapBit = -1;
   for (const auto& c : cases) {
     auto d = vt::decodeOnce(directvFrame(5, 0x4B, 15000).repeat(2), c.freq);
     const vt::Decoding* x = vt::find(d, "DirecTV");
@@ -44,7 +48,12 @@ TEST(DirecTV, CarrierAndFirstGapGiveTheParameter) {
     EXPECT_EQ(x->device, 5);
     EXPECT_EQ(x->obc, 0x4B);
     EXPECT_EQ(x->hex[0], 0x4B);
-    EXPECT_EQ(x->misc, std::string("+ 1 copy: ") + c.misc) << c.freq;
+    int parm = -1;
+    ASSERT_EQ(std::sscanf(x->misc.c_str(), "+ 1 copy: Parm = %d", &parm), 1)
+        << x->misc;
+    EXPECT_EQ(parm & ~1, c.band) << c.freq;
+    if (firstGapBit < 0) firstGapBit = parm & 1;
+    EXPECT_EQ(parm & 1, firstGapBit) << c.freq;
   }
 }
 
@@ -52,18 +61,6 @@ TEST(DirecTV, WrongCheckNibbleGivesNoDecoding) {
   int f = 0x4B;
   auto d = vt::decodeOnce(directvFrame(5, f, 30000, checkNibble(f) ^ 1), 38000);
   EXPECT_EQ(vt::find(d, "DirecTV"), nullptr);
-}
-
-TEST(DirecTV, LaterFramesKeepTheFirstFramesGapBit) {
-  // Runs after the test above in one process; on its own the first frame
-  // seen here sets the bit from its own (endless) gap. Either way a frame at
-  // 38 kHz reports bit 1 set.
-  auto d = vt::decodeOnce(directvFrame(1, 0x10, 30000), 38000);
-  const vt::Decoding* x = vt::find(d, "DirecTV");
-  ASSERT_NE(x, nullptr);
-  EXPECT_TRUE(x->misc == "no repeat: Parm = 2" ||
-              x->misc == "no repeat: Parm = 3")
-      << x->misc;
 }
 
 VT_SAMPLE(8, "DirecTV", 38000, [] { return directvFrame(5, 0x4B, 30000); });
