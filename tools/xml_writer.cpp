@@ -91,9 +91,6 @@ std::string xml_escape(std::string_view text) {
       case '"':
         out += "&quot;";
         break;
-      case '\'':
-        out += "&apos;";
-        break;
       case '\t':
         out += "&#9;";
         break;

@@ -11,7 +11,8 @@ namespace tavrel {
 // Makes a text from the configuration (or the system) safe inside a
 // double-quoted XML attribute, so the document stays well-formed whatever
 // bytes a name holds:
-//  - & < > " ' become entity references; tab, newline and carriage return
+//  - & < > " become entity references (an apostrophe needs none inside double
+//    quotes and stays as it is); tab, newline and carriage return
 //    become character references so an XML reader keeps them as they are;
 //  - a byte that does not start a valid UTF-8 sequence is taken as the
 //    Latin-1 character it is and written in UTF-8;

@@ -210,7 +210,7 @@ TEST(Document, NamesAreEscaped) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{
                        "Rock&amp;Roll_&lt;Box&gt;", "&quot;QUOTED&quot;",
-                       "it&apos;s", "A&amp;B&lt;C&gt;D",
+                       "it's", "A&amp;B&lt;C&gt;D",
                        "Caf\xC3\xA9",       // Latin-1 byte E9
                        "Ctl\xEF\xBF\xBDX",  // control byte 01: U+FFFD
                        "Stra\xC3\x9F"
@@ -225,7 +225,7 @@ TEST(Document, ConfigPathIsEscaped) {
   tt::Run run = convert({conf});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find(" configfile=\"" + dir.path() +
-                         "/a&amp;b &lt;&quot;c&quot;&gt; &apos;d&apos;.conf\""),
+                         "/a&amp;b &lt;&quot;c&quot;&gt; 'd'.conf\""),
             std::string::npos);
   bool have_xmllint = false;
   bool ok = tt::well_formed(run.out, &have_xmllint);

@@ -13,7 +13,7 @@ TEST(XmlEscape, PlainNamesAreUnchanged) {
 
 TEST(XmlEscape, SpecialCharacters) {
   EXPECT_EQ(xml_escape("Rock&Roll <Box> \"1\" it's"),
-            "Rock&amp;Roll &lt;Box&gt; &quot;1&quot; it&apos;s");
+            "Rock&amp;Roll &lt;Box&gt; &quot;1&quot; it's");
   EXPECT_EQ(xml_escape("&amp;"), "&amp;amp;");
 }
 
