@@ -1,0 +1,198 @@
+// The vespin binary: options, inputs from files and standard input, text
+// and JSON output, error lines and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::string kData = std::string(VESPIN_DATA) + "/";
+const std::string kNecText = "NEC device=4 obc=8 hex=0xEF misc=\"no repeat\"\n";
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Command : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "vespin_cli_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  std::string file(const std::string& name, const std::string& text) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // Runs the binary with shell-quoted arguments and the given input.
+  Outcome run(const std::string& args, const std::string& input = "",
+              const std::string& output = "") {
+    std::string in = file("stdin", input);
+    std::string out = output.empty() ? dir_ + "/stdout" : output;
+    std::string cmd = std::string("'") + VESPIN_BIN + "' " + args + " < '" +
+                      in + "' > '" + out + "' 2> '" + dir_ + "/stderr'";
+    int raw = std::system(cmd.c_str());
+    Outcome r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (output.empty()) r.out = slurp(out);
+    r.err = slurp(dir_ + "/stderr");
+    return r;
+  }
+
+  std::string dir_;
+};
+
+std::string necPronto() {
+  std::string text = slurp(kData + "mixed.txt");
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind("0000 ", 0) == 0) return line;
+  return "";
+}
+
+}  // namespace
+
+TEST_F(Command, HelpAndVersion) {
+  Outcome r = run("--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("Usage: vespin [OPTION]... [FILE]...\n", 0), 0u);
+  EXPECT_NE(r.out.find("--format=FORMAT"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(run("-h").out, r.out);
+
+  r = run("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("vespin ") + VESPIN_VERSION +
+                       " using Vespin decoder 2.43.\n");
+  EXPECT_EQ(run("-v").out, r.out);
+}
+
+TEST_F(Command, UsageErrorsExitWithStatus2) {
+  struct Case {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"--bogus", "vespin: unrecognized option '--bogus'\n"},
+      {"-x", "vespin: invalid option -- 'x'\n"},
+      {"--format", "vespin: option '--format' requires an argument\n"},
+      {"--format=xml",
+       "vespin: invalid format 'xml' (auto, pronto, mode2 or raw)\n"},
+      {"--freq=-1",
+       "vespin: invalid carrier frequency '-1' (0 to 1000000 Hz)\n"},
+      {"-c 1000001",
+       "vespin: invalid carrier frequency '1000001' (0 to 1000000 Hz)\n"},
+      {"--freq=38k",
+       "vespin: invalid carrier frequency '38k' (0 to 1000000 Hz)\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(c.args, necPronto());
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.err, std::string(c.message) +
+                         "Try 'vespin --help' for more information.\n")
+        << c.args;
+  }
+}
+
+TEST_F(Command, DecodesStandardInput) {
+  Outcome r = run("", necPronto() + "\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kNecText);
+  EXPECT_EQ(r.err, "");
+  // "-" names standard input as well.
+  EXPECT_EQ(run("-s -", necPronto()).out, "<stdin>:1: " + kNecText);
+}
+
+TEST_F(Command, EverySignalOfEveryFileInOrder) {
+  std::string mixed = kData + "mixed.txt";
+  std::string second = file("second.txt", "\n" + necPronto() + "\n");
+  Outcome r = run("--source '" + mixed + "' '" + second + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, mixed + ":2: " + kNecText + mixed +
+                       ":4: NEC1 device=4 obc=8 hex=0xEF\n" + mixed +
+                       ":6: " + kNecText + mixed +
+                       ":9: RC5 device=5 obc=53 hex=0x28,0x29,0x2A "
+                       "misc=\"no repeat: T=0\"\n" +
+                       mixed + ":31: no decoding\n" + second +
+                       ":2: " + kNecText);
+}
+
+TEST_F(Command, UnreadableLinesAreErrorsWithTheirLine) {
+  std::string path = kData + "errors.txt";
+  Outcome r = run("'" + path + "'");
+  EXPECT_EQ(r.status, 1);
+  // The readable signals are still decoded.
+  EXPECT_EQ(r.out, kNecText + "no decoding\n");
+  EXPECT_EQ(r.err, "vespin: " + path + ":2: zero duration '0'\n" + "vespin: " +
+                       path + ":3: odd number of Pronto words (73)\n");
+}
+
+TEST_F(Command, MissingFileAndDirectory) {
+  std::string good = file("good.txt", necPronto());
+  Outcome r = run("'" + dir_ + "/none.txt' '" + dir_ + "' '" + good + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kNecText);
+  EXPECT_EQ(r.err, "vespin: cannot open " + dir_ +
+                       "/none.txt: No such file or directory\n" +
+                       "vespin: " + dir_ + ": is a directory\n");
+}
+
+TEST_F(Command, EmptyInputIsFine) {
+  Outcome r = run("", "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Command, JsonObjectPerSignal) {
+  Outcome r = run("--json -", necPronto() + "\n500 500\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "{\"file\":\"<stdin>\",\"line\":1,\"format\":\"pronto\","
+            "\"freq\":38029,\"once\":34,\"repeat\":0,\"decodings\":["
+            "{\"protocol\":\"NEC\",\"device\":4,\"subdevice\":null,\"obc\":8,"
+            "\"hex\":[239,null,null,null],\"misc\":\"no repeat\","
+            "\"error\":\"\"}]}\n"
+            "{\"file\":\"<stdin>\",\"line\":2,\"format\":\"raw\","
+            "\"freq\":38000,\"once\":1,\"repeat\":0,\"decodings\":[]}\n");
+}
+
+TEST_F(Command, FormatAndCarrierOptions) {
+  // Forced raw: a line that would read as Pronto.
+  Outcome r = run("-j -f raw --freq=0", "1000 0500\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\"format\":\"raw\",\"freq\":0,"), std::string::npos);
+  // Forced mode2: raw timings are not mode2 lines.
+  r = run("--format=mode2", "9000 4500\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "vespin: <stdin>:1: malformed mode2 line: expected 'pulse N', "
+            "'space N' or 'timeout N'\n");
+}
+
+TEST_F(Command, WriteErrorIsReported) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  Outcome r = run("", necPronto(), "/dev/full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("vespin: write error", 0), 0u) << r.err;
+}
