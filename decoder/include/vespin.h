@@ -8,6 +8,18 @@
 #ifndef VESPIN_H
 #define VESPIN_H
 
+/*
+ * VESPIN_API marks the entry points. The shared library is built with
+ * hidden visibility and exports these four functions only.
+ */
+#ifndef VESPIN_API
+#if defined(__GNUC__) && __GNUC__ >= 4
+#define VESPIN_API __attribute__((visibility("default")))
+#else
+#define VESPIN_API
+#endif
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -29,18 +41,19 @@ extern "C" {
  * Call again with the same context to get the next decoding; an empty
  * protocol name means there is none.
  */
-void Vespin(unsigned int* context, int* bursts, int freq, int singleBurstCount,
-            int repeatBurstCount, char* protocol, int* device, int* subDevice,
-            int* obc, int* hex, char* misc, char* error);
+VESPIN_API void Vespin(unsigned int* context, int* bursts, int freq,
+                       int singleBurstCount, int repeatBurstCount,
+                       char* protocol, int* device, int* subDevice, int* obc,
+                       int* hex, char* misc, char* error);
 
 /* Copies the decoder version text ("2.43" and its terminator) into out. */
-void Version(char* out);
+VESPIN_API void Version(char* out);
 
 /* Copies protocol family name number index (0..50) into out, else "". */
-void EnumerateProtocols(int index, char* out);
+VESPIN_API void EnumerateProtocols(int index, char* out);
 
 /* 1 when name begins with a known protocol family name (any case), else 0. */
-int ProtocolSupportLevel(const char* name);
+VESPIN_API int ProtocolSupportLevel(const char* name);
 
 #ifdef __cplusplus
 }
