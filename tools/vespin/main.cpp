@@ -188,6 +188,8 @@ bool processFile(const std::string& path, const Options& o) {
 
 int main(int argc, char** argv) {
   Options o = readOptions(argc, argv);
+  // Standard input is only read through std::cin.
+  std::ios::sync_with_stdio(false);
   bool ok = true;
   for (const std::string& path : o.files) ok = processFile(path, o) && ok;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
