@@ -1,10 +1,10 @@
 #!/bin/bash
 # Installs what building and testing tavrel needs on Debian, when missing:
 # the LIRC library and headers, a C++ compiler, CMake, GoogleTest,
-# pkg-config and xmllint.
+# pkg-config, xmllint, groff (man page checks) and jq (JSON output check).
 set -euo pipefail
 
-packages=(liblirc-dev cmake make g++ libgtest-dev pkg-config libxml2-utils)
+packages=(liblirc-dev cmake make g++ libgtest-dev pkg-config libxml2-utils groff-base jq)
 
 missing=()
 for p in "${packages[@]}"; do
