@@ -289,8 +289,10 @@ void Signal::tryCanalSat() {
     return;
   }
   // A report carries the held frames; the finishing step then dates it
-  // from the snapshot of the first one.
-  nFrames = FC;
+  // from the snapshot of the first one. Without any, nFrames is left alone:
+  // when the finishing step counts this decoding as a copy, nFrames is its
+  // running count of the frames seen so far.
+  if (FC > 0) nFrames = FC;
   M = 0;
   FC = 0;
 }

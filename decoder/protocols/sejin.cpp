@@ -125,6 +125,9 @@ void Signal::trySejin() {
     reportKeys(*this, e);
   else
     reportPointer(*this, e);
-  nFrames = FC;
+  // The report carries the frames held before it. Without any, it leaves
+  // nFrames alone: when the finishing step counts this decoding as a copy,
+  // nFrames is its running count of the frames seen so far.
+  if (FC > 0) nFrames = FC;
   FC = 0;
 }

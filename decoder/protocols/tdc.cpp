@@ -140,7 +140,10 @@ void reportOrtek(Signal& s, int t) {
   *s.pDevice = 31 - static_cast<int>(s.getLsb(1, 5));  // so are device bits
   *s.pOBC = obc;
   s.pHex[0] = 252 - s.msb(obc, 8);
-  s.nFrames = FC;
+  // The held frames, if any; without them nFrames is left alone, because a
+  // report the finishing step counts as a copy finds its running count
+  // there.
+  if (FC > 0) s.nFrames = FC;
   strcpy(s.pProtocol, "OrtekMCE");
   describeSequence(s, t);
 }

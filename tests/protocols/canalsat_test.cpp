@@ -5,6 +5,7 @@
 
 #include "core/signal.h"
 #include "support/samples.h"
+#include "support/scan.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -60,26 +61,10 @@ vt::Train zaptor(uint32_t w, int T = kZaptorT) {
 
 // Frames one after the other, each followed by the inter-frame gap.
 vt::Train sequence(std::initializer_list<vt::Train> frames) {
-  vt::Train t;
-  for (const auto& f : frames) t.append(f).space(kGap);
-  return t;
+  return vt::sequence(frames, kGap);
 }
 
-// One run of the frame scan over a once-only signal, for the members the
-// finishing step reads: frame kinds, frame count and snapshot.
-struct Scan {
-  Scan(const vt::Train& t, int freq) : d(t.durations()) {
-    s = std::make_unique<Signal>(context, d.data(), freq,
-                                 static_cast<int>(d.size() / 2), 0, protocol,
-                                 &device, &sub, &obc, hex, misc, error);
-    s->decode();
-  }
-  std::vector<int> d;
-  unsigned context[16] = {};
-  char protocol[256] = {}, misc[256] = {}, error[256] = {};
-  int device = -1, sub = -1, obc = -1, hex[4] = {-1, -1, -1, -1};
-  std::unique_ptr<Signal> s;
-};
+using vt::Scan;
 
 // The held-frame counters live across calls; a lone frame's report clears
 // them, so every test starts from the same state.
@@ -143,11 +128,9 @@ TEST_F(CanalSatTest, HeldKeyPairsEveryRepeatWithEqualFlags) {
 TEST_F(CanalSatTest, EqualFlagsBeforeAnyPairAreSeparateFrames) {
   vt::Train t = sequence({canalSat(5, 6, 1, 7), canalSat(5, 6, 1, 7)});
   auto d = vt::decodeOnce(t, 56000);
-  // The second frame is an exact repeat and is absorbed as a copy; its own
-  // report sets the frame count to its held frames (none), so the summary
-  // does not count it.
+  // The second frame is an exact repeat and is counted as a copy.
   ASSERT_EQ(vt::names(d), std::vector<std::string>{"CanalSat"});
-  EXPECT_EQ(d[0].misc, "no repeat: no start frame");
+  EXPECT_EQ(d[0].misc, "+ 1 copy: no start frame");
 
   // Frames that differ in more than the flag are no pair either.
   t = sequence({canalSat(5, 6, 0, 7), canalSat(5, 6, 1, 8)});
@@ -257,9 +240,8 @@ TEST_F(CanalSatTest, ZaptorPairReportsAtOnce) {
   EXPECT_EQ(d[0].subDevice, 0x33);
   EXPECT_EQ(d[0].obc, 0x42);
   EXPECT_EQ(d[0].hex[0], 0x42);
-  // The end frame then reads as a copy of the pair, absorbed without being
-  // counted (its report leaves the frame count at its held frames, none).
-  EXPECT_EQ(d[0].misc, "no repeat");
+  // The end frame then reads as a copy of the pair, and is counted as one.
+  EXPECT_EQ(d[0].misc, "+ 1 copy");
 
   Scan scan(t, 56000);
   EXPECT_EQ(scan.s->zaptorPair, 1);
@@ -278,6 +260,18 @@ TEST_F(CanalSatTest, ZaptorRepeatedStartFramesAreHeld) {
   EXPECT_EQ(scan.s->nFrameKind, 1);
   EXPECT_EQ(scan.s->nNextKind, 0);
   EXPECT_EQ(scan.s->nFrames, 1);
+}
+
+// Two start frames and the end frame: the first is held, the second pairs
+// with the end frame, and the end frame is a copy of that pair.
+TEST_F(CanalSatTest, ZaptorHeldStartFramesThenEndFrame) {
+  vt::Train t = sequence({zaptor(zaptorWord(0x81, false, 0x33, 0x42)),
+                          zaptor(zaptorWord(0x81, false, 0x33, 0x42)),
+                          zaptor(zaptorWord(0x81, true, 0x33, 0x42))});
+  auto d = vt::decodeOnce(t, 36000);
+  ASSERT_EQ(vt::names(d), std::vector<std::string>{"Zaptor-36"});
+  EXPECT_EQ(d[0].obc, 0x42);
+  EXPECT_EQ(d[0].misc, "+ 2 copies");
 }
 
 TEST_F(CanalSatTest, ZaptorEndFrameAlone) {

@@ -71,6 +71,28 @@ TEST(Sejin, IdenticalFramesAreReportedOnceWithTheirCount) {
   EXPECT_EQ(vt::find(d, "Sejin-1-38"), &d[0]);
 }
 
+// End frames are not held: each is reported, and the second one is a copy
+// of the first, counted as such.
+TEST(Sejin, RepeatedEndFramesAreCopies) {
+  uint64_t b = keyFrame(0x21, 0x15, 0x42, 5, true);
+  vt::Train t = sejinFrame(b);
+  t.append(sejinFrame(b));
+  auto d = vt::decodeOnce(t, 38000);
+  ASSERT_EQ(vt::names(d), std::vector<std::string>{"Sejin-1-38"});
+  EXPECT_EQ(d[0].misc, "+ 1 copy: E=5");
+}
+
+// Held frames, then the end frame that closes them, then a copy of that.
+TEST(Sejin, CopyOfAHeldDecodingKeepsTheHeldFrames) {
+  uint64_t held = keyFrame(0x21, 0x15, 0x42, 5, false);
+  uint64_t end = keyFrame(0x21, 0x15, 0x42, 5, true);
+  vt::Train t = sejinFrame(held);
+  t.append(sejinFrame(end)).append(sejinFrame(end));
+  auto d = vt::decodeOnce(t, 38000);
+  ASSERT_EQ(vt::names(d), std::vector<std::string>{"Sejin-1-38"});
+  EXPECT_EQ(d[0].misc, "+ 2 copies: E=5");
+}
+
 TEST(Sejin, KeyFrameNeedsLongGapsAround) {
   uint64_t b = keyFrame(0x21, 0x15, 0x42, 5, true);
   vt::Train t;

@@ -5,6 +5,7 @@
 
 #include "core/signal.h"
 #include "support/samples.h"
+#include "support/scan.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -46,26 +47,10 @@ vt::Train ortek(int device, Position pos, int obc, int countFix = 0) {
 }
 
 vt::Train sequence(std::initializer_list<vt::Train> frames) {
-  vt::Train t;
-  for (const auto& f : frames) t.append(f).space(kGap);
-  return t;
+  return vt::sequence(frames, kGap);
 }
 
-// One run of the frame scan over a once-only signal, for the members the
-// finishing step reads: frame kinds, frame count and snapshot.
-struct Scan {
-  Scan(const vt::Train& t, int freq) : d(t.durations()) {
-    s = std::make_unique<Signal>(context, d.data(), freq,
-                                 static_cast<int>(d.size() / 2), 0, protocol,
-                                 &device, &sub, &obc, hex, misc, error);
-    s->decode();
-  }
-  std::vector<int> d;
-  unsigned context[16] = {};
-  char protocol[256] = {}, misc[256] = {}, error[256] = {};
-  int device = -1, sub = -1, obc = -1, hex[4] = {-1, -1, -1, -1};
-  std::unique_ptr<Signal> s;
-};
+using vt::Scan;
 
 // The held-frame counters live across calls; any report of the test clears
 // them, so every test starts from the same state.
@@ -180,6 +165,15 @@ TEST_F(TDCTest, OrtekSequences) {
       last += ortek(7, c.frames[k], 40).bursts();
     EXPECT_EQ(scan.context[0] & 0xFFFFF, last);
   }
+}
+
+// End frames do not pair, so each is reported; the second is a copy of the
+// first and counted as one.
+TEST_F(TDCTest, RepeatedLoneOrtekFramesAreCopies) {
+  auto d =
+      vt::decodeOnce(sequence({ortek(7, kEnd, 40), ortek(7, kEnd, 40)}), 38000);
+  ASSERT_EQ(vt::names(d), std::vector<std::string>{"OrtekMCE"});
+  EXPECT_EQ(d[0].misc, "+ 1 copy: only start frame");
 }
 
 TEST_F(TDCTest, OrtekFramesOfOtherKeysDoNotPair) {
