@@ -33,9 +33,7 @@ vt::Train blaupunkt(unsigned value) {
 }
 
 vt::Train sequence(std::initializer_list<vt::Train> frames) {
-  vt::Train t;
-  for (const auto& f : frames) t.append(f).space(kGap);
-  return t;
+  return vt::sequence(frames, kGap);
 }
 
 // Every decoding of a once-only signal, starting from a preset context

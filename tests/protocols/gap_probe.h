@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/signal.h"
+#include "support/scan.h"
 #include "support/signal_builder.h"
 #include "vespin.h"
 
@@ -17,21 +18,7 @@ namespace gaptest {
 
 // The first decoding of a once-only signal as the frame scan leaves it,
 // before the finishing step; the scan starts at burst `start`.
-struct Probe {
-  Probe(const vt::Train& once, int freq, unsigned start = 0)
-      : d(once.durations()) {
-    ctx[0] = start;
-    s = std::make_unique<Signal>(ctx, d.data(), freq, int(d.size() / 2), 0,
-                                 protocol, &device, &subDevice, &obc, hex, misc,
-                                 error);
-    s->decode();
-  }
-  std::vector<int> d;
-  unsigned ctx[16] = {0};
-  char protocol[256] = {0}, misc[256] = {0}, error[256] = {0};
-  int device = -1, subDevice = -1, obc = -1, hex[4] = {-1, -1, -1, -1};
-  std::unique_ptr<Signal> s;
-};
+using Probe = vt::Scan;
 
 // One Vespin call on a once-only signal from the context words w0 and w1
 // (start burst and preemption span in w0; frame length, preemption level

@@ -80,6 +80,12 @@ std::vector<int> Train::durations(int finalGap) const {
   return out;
 }
 
+Train sequence(std::initializer_list<Train> frames, int gap) {
+  Train t;
+  for (const auto& f : frames) t.append(f).space(gap);
+  return t;
+}
+
 std::ostream& operator<<(std::ostream& os, const Decoding& d) {
   os << "{" << d.protocol << " dev=" << d.device << " sub=" << d.subDevice
      << " obc=" << d.obc << " hex=" << d.hex[0] << "," << d.hex[1] << ","
@@ -119,7 +125,8 @@ std::vector<Decoding> decodeOnce(const Train& once, int freq, int finalGap) {
 
 std::vector<Decoding> decodeParts(const Train& once, const Train& repeat,
                                   int freq, int finalGap) {
-  std::vector<int> a = once.empty() ? std::vector<int>{} : once.durations(finalGap);
+  std::vector<int> a =
+      once.empty() ? std::vector<int>{} : once.durations(finalGap);
   std::vector<int> b = repeat.durations(finalGap);
   int s = static_cast<int>(a.size() / 2), r = static_cast<int>(b.size() / 2);
   a.insert(a.end(), b.begin(), b.end());

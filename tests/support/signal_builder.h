@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ class Train {
   std::vector<int> d_;
   bool startsWithMark_ = true;
 };
+
+// Frames one after the other, each followed by a space of `gap` us.
+Train sequence(std::initializer_list<Train> frames, int gap);
 
 // One decoding reported by Vespin.
 struct Decoding {
