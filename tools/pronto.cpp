@@ -24,18 +24,18 @@ unsigned to_word(double x) {
 
 }  // namespace
 
-unsigned freq2ccfcode(int freq) {
+unsigned freq2ccfcode(unsigned freq) {
   if (freq == 0) return kWord38kHz;
   return to_word(kMicrosecondsPerSecond /
                  (static_cast<double>(freq) * kProntoClock));
 }
 
-unsigned us2ccftime(int ccftime, int freq) {
+unsigned us2ccftime(int ccftime, unsigned freq) {
   double f = freq == 0 ? kDefaultFreq : freq;
   return to_word(f * ccftime / kMicrosecondsPerSecond);
 }
 
-std::string ccf_line(int freq, const std::vector<int>& durations,
+std::string ccf_line(unsigned freq, const std::vector<int>& durations,
                      int min_remaining_gap) {
   int wptr = static_cast<int>(durations.size());
   std::string line =

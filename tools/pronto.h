@@ -10,18 +10,21 @@ namespace tavrel {
 // Carrier frequency used when a remote gives none (Hz).
 constexpr int kDefaultFreq = 38000;
 
+// The frequency is the remote's own unsigned value as LIRC holds it, so
+// that a value beyond the int range still counts as the frequency given.
+
 // Pronto frequency word: 1000000 / (freq * 0.241246), rounded; 109 (the
 // word for 38 kHz) when freq is 0.
-unsigned freq2ccfcode(int freq);
+unsigned freq2ccfcode(unsigned freq);
 
 // Number of carrier periods in ccftime microseconds at freq Hz (38000 when
 // freq is 0), rounded from the exact frequency.
-unsigned us2ccftime(int ccftime, int freq);
+unsigned us2ccftime(int ccftime, unsigned freq);
 
 // The ccf element line of a rendered code: header words 0000, frequency
 // word, number of burst pairs, 0000; then one word per rendered duration
 // and one for the gap that follows the signal.
-std::string ccf_line(int freq, const std::vector<int>& durations,
+std::string ccf_line(unsigned freq, const std::vector<int>& durations,
                      int min_remaining_gap);
 
 // Burst pairs (one pulse and the space after it) of a rendering.

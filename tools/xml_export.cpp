@@ -101,7 +101,7 @@ void do_code(XmlOutput& out, ir_remote* remote, ir_ncode* code,
   for (const std::string& decoding :
        decode_rendering(freq, r.durations, r.min_remaining_gap, entry))
     out.write(strprintf("      %s\n", decoding.c_str()));
-  out.write(ccf_line(freq, r.durations, r.min_remaining_gap));
+  out.write(ccf_line(remote->freq, r.durations, r.min_remaining_gap));
   out.write("    </code>\n");
 }
 

@@ -59,3 +59,11 @@ TEST(CcfLine, WordsAboveFourDigitsKeepAllDigits) {
   EXPECT_EQ(ccf_line(38000, {560}, 2000000),
             "      <ccf>0000 006d 0001 0000 0015 128e0</ccf>\n");
 }
+
+TEST(CcfLine, FrequencyBeyondTheIntRangeCountsAsGiven) {
+  // LIRC keeps the frequency unsigned: 4 GHz is counted as 4 GHz (560 us
+  // are 2240000 periods), not as the negative number an int would hold.
+  EXPECT_EQ(ccf_line(4000000000u, {560}, 40000),
+            "      <ccf>0000 0000 0001 0000 222e00 9896800</ccf>\n");
+  EXPECT_EQ(us2ccftime(1000, 2147483648u), 2147484u);
+}
