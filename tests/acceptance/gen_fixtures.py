@@ -184,6 +184,7 @@ class Train:
 
     def __init__(self):
         self.d = []  # [is_mark, duration]
+        self.bits = None  # the bits a frame builder sent, when it keeps them
 
     def add(self, mark, us):
         us = int(round(us))
@@ -1311,14 +1312,17 @@ def solidtek_checksum(groups):
     return d & 15
 
 
-def solidtek_frame(t, fields):
+def solidtek_frame(t, fields, wrong_check=False):
     """`fields` as (value, width) pairs, least significant bit first."""
     bits = []
     for v, n in fields:
         bits += lsb_bits(v, n)
     groups = [bits_value_lsb(bits[i:i + 4]) for i in range(0, len(bits), 4)]
     c = solidtek_checksum(groups)
+    if wrong_check:
+        c ^= 5
     bits = [0] + bits + lsb_bits(c, 4) + [1]
+    t.bits = bits
     t.pair(1820, 590)
     for b in bits:
         if b:
@@ -1344,6 +1348,19 @@ def build_solidtek():
         misc = "".join("%X " % v for v in g)
         r.code(name, t.durations(),
                dec("Solidtek20", d, s, f, [], summary(1, 0, misc)))
+
+    # The same frame with a wrong check nibble: reported as its bits, the
+    # misc text ending in the expected check nibble.
+    t = Train()
+    g = solidtek_frame(t, [(0x1, 4), (0x12, 6), (0x2A, 6)], wrong_check=True)
+    good = solidtek_checksum(g[:-1])
+    misc = "".join("%X " % v for v in g)[:-1] + "-%X" % good
+    # The reading's bits are the complement of the sent ones; the name lists
+    # the sent bits in bytes, first bit most significant, padded with 0.
+    sent = t.bits + [0] * (-len(t.bits) % 8)
+    name = "S:%d" % len(t.bits) + "".join(
+        ".%02X" % bits_value_msb(sent[i:i + 8]) for i in range(0, len(sent), 8))
+    r.code("KEY_BAD_CHECK", t.durations(), dec(name, misc=summary(1, 0, misc)))
 
 
 # ---------------------------------------------------------------------------
@@ -1549,6 +1566,40 @@ def build_more():
                dec("Sejin-1-38", dev, sub, obc, [obc],
                    summary(frames, 0, misc)))
 
+    r = remote("Sejin_Keyboard_56k", 56000, 40000)
+    t = Train()
+    sejin_frame(t, sejin1_bits(0x61, 1, 0x05, 0x1C, 5))
+    t.space(40000)
+    r.code("KEY_A", t.durations(),
+           dec("Sejin-1-56", 0x61, 0x05, 0x1C, [0x1C], summary(1, 0, "E=5")))
+
+    # Sejin-2 pointer reports: buttons and movement deltas.
+    r = remote("Sejin_Pointer", 38000, 40000)
+    for name, raw, btn, dx, dy, e in [("BTN_DOWN", 0x2A, 1, 0, 0, 2),
+                                      ("BTN_UP", 0x2A, 0, 0, 0, 2),
+                                      ("MOVE_X", 0x2A, 0, 3, 0, 2),
+                                      ("MOVE_XY", 0x2A, 0, 1, 2, 2)]:
+        x, y = dx & 255, dy & 255
+        bits = [1, 1] + msb_bits(raw, 6) + msb_bits(btn, 2) + msb_bits(x, 8) \
+            + msb_bits(y, 8) + msb_bits(e, 4)
+        nib = sum(bits_value_msb(bits[i:i + 4]) for i in range(2, 30, 4))
+        bits += msb_bits(nib % 16, 4)
+        t = Train()
+        sejin_frame(t, bits)
+        t.space(40000)
+        low = x if x else y
+        rmobc = 256 * (btn + (8 if x else 0) + (16 if low else 0)) + low
+        if dx == 0 and dy == 0 and btn == 0:
+            misc = "Btn up; E=%d, RMOBC=%d" % (e, rmobc)
+        elif dx == 0 and dy == 0:
+            misc = "Btn down (OBC=Btn nbr); E=%d, RMOBC=%d" % (e, rmobc)
+        elif dx == 0 or dy == 0:
+            misc = "delta = (%d,%d); E=%d, RMOBC=%d" % (dx, dy, e, rmobc)
+        else:
+            misc = "delta = (%d,%d); E=%d, RMOBC unsupported" % (dx, dy, e)
+        r.code(name, t.durations(),
+               dec("Sejin-2-38", 64 - raw, -1, btn, [], summary(1, 0, misc)))
+
     # Amino: 268 us half-bits, a 7/-6/3 leader, 32 bits (most significant
     # first, a one mark-first): D:4 1:1 T:1 1:2 0:8 F:8 15:4 C:4; the first
     # frame has T = 1, the frames after it T = 0.
@@ -1575,6 +1626,13 @@ def build_more():
         t.mark(8 * u).space(6 * u).mark(2 * u)
         biphase(t, msb_bits(w, 32), u)
         t.space(74000)
+
+    r = remote("Amino_STB_56k", 56000, 79000)
+    t = Train()
+    amino(t, amino_word(0xA, 0, 0x10))
+    r.code("KEY_END_ONLY", t.durations(),
+           dec("Amino-56", 0xA, 0, 0x10, [0x10],
+               summary(1, 0, "no start frame")))
 
     r = remote("Zaptor_STB", 36000, 74000)
     for name, ends in [("KEY_OK", (0, 1)), ("KEY_HELD", (0, 0, 1))]:
@@ -1653,6 +1711,30 @@ def build_more():
             t.pad_to(108000, start)
         r.code(name, t.durations(),
                dec("NECx1", d, d, f, [msb(255 - f, 8)], summary(1, 2)))
+
+    # IODATA: 40 bits behind a 16/-8 lead-in at 550 us: 7-bit fields x, D,
+    # S, y, then F and a check nibble.
+    r = remote("IODATA_Box", 38000, 108000)
+    for name, x, d, sub, y, f in [("KEY_PLAY", 0, 0x21, 0x05, 0, 0x3C),
+                                  ("KEY_STOP", 3, 0x21, 0x05, 0, 0x3D)]:
+        c = (f ^ (f >> 4)) & 15
+        bits = lsb_bits(x, 7) + lsb_bits(d, 7) + lsb_bits(sub, 7) + \
+            lsb_bits(y, 7) + lsb_bits(f, 8) + lsb_bits(c, 4)
+        t = Train()
+        t.pair(16 * 550, 8 * 550)
+        pulse_distance(t, bits, (550, 550), (550, 1650))
+        t.mark(550).space(60000)
+        proto = "IODATA0" if x == 0 and y == 0 else "IODATA0-%d-%d" % (x, y)
+        r.code(name, t.durations(),
+               dec(proto, d, sub, f, [msb(f, 8)], summary()))
+
+    # An RC5-like frame of 12 bits: named from its field bit and length.
+    r = remote("RC5_Short", 36000, 89000)
+    bits = [1, 1, 0] + msb_bits(0x0A, 5) + msb_bits(0x9, 4)
+    t = Train()
+    rc5_frame(t, bits)
+    r.code("KEY_12", t.durations(),
+           dec("RC5-1-12?", 0x0A, -1, 0x9, [], summary(1, 0, "T=0")))
 
     # XMP with both command bytes 0.
     r = remote("XMP_Box", 38000, 80000)
