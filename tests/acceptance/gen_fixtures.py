@@ -1736,6 +1736,37 @@ def build_more():
     r.code("KEY_12", t.durations(),
            dec("RC5-1-12?", 0x0A, -1, 0x9, [], summary(1, 0, "T=0")))
 
+    # Lutron: 2300 us bits at 40 kHz, carrier on for a one: eight ones, 24
+    # code bits, four zeros.  The 24 bits are six groups of four with odd
+    # parity, carrying 18 bits (device, OBC and a 2-bit check) three to a
+    # group; leading ones of the code merge into the long first mark.
+    r = remote("Lutron_Dimmer", 40000, 100000)
+    found = 0
+    for d in range(256):
+        for f in (0x01, 0x05, 0x11, 0x21):
+            z = msb_bits(d, 8) + msb_bits(f, 8)
+            chk = 0
+            for k in range(0, 16, 2):
+                chk ^= z[k] << 1 | z[k + 1]
+            z += msb_bits(chk, 2)
+            y = []
+            for g in range(6):
+                a, b, c = z[3 * g:3 * g + 3]
+                grp = [a, a ^ b, b ^ c]
+                y += grp + [1 ^ (sum(grp) & 1)]
+            levels = [1] * 8 + y + [0] * 4
+            t = Train()
+            for lv in levels:
+                t.add(bool(lv), 2300)
+            if len(t.durations()) // 2 + 1 > 10 or not y[0]:
+                continue  # at most ten bursts; a hidden leading one
+            r.code("KEY_%02X_%02X" % (d, f), t.durations(),
+                   dec("Lutron", d, -1, f, [], summary()))
+            found += 1
+            break
+        if found == 2:
+            break
+
     # XMP with both command bytes 0.
     r = remote("XMP_Box", 38000, 80000)
     t = Train()
