@@ -1767,6 +1767,23 @@ def build_more():
         if found == 2:
             break
 
+    # Serial characters at 2400 baud (417 us bits): a start bit (carrier
+    # on), eight data bits least significant first (on for a 0), a stop bit.
+    r = remote("Serial_Link", 38000, 100000)
+    for name, text in [("KEY_TAVREL", b"Tavrel"), ("KEY_HELLO", b"HELLO")]:
+        t = Train()
+        for ch in text:
+            t.mark(417)
+            for b in lsb_bits(ch, 8):
+                t.add(not b, 417)
+            t.space(417)
+        n = len(text)
+        a = async_decoding(frames_of(t.durations(), 20000)[0])
+        assert a is not None and a[4] == " ".join("%02X" % c for c in text)
+        r.code(name, t.durations(),
+               dec(a[0], text[n // 2 - 1], text[n // 2], text[n // 2 + 1], [],
+                   summary(1, 0, a[4])))
+
     # XMP with both command bytes 0.
     r = remote("XMP_Box", 38000, 80000)
     t = Train()
