@@ -5,9 +5,9 @@
 // every ccf line word for word. It also fails a run that takes too long.
 //
 // Usage: corpus_check --tavrel PATH [--xmllint PATH] [--max-seconds S]
-//                     CONF [-r REMOTE]
+//                     CONF [-r REMOTE] [-dLEVEL]
 // REMOTE may hold \xHH escapes for bytes a command line cannot carry
-// well.
+// well. With -dLEVEL, standard error must end with the run's messages.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -33,6 +33,7 @@ namespace {
 struct Options {
   std::string tavrel, xmllint, conf;
   std::optional<std::string> remote;
+  std::string debug;  // a -d option for tavrel, when given
   double max_seconds = 10;
 };
 
@@ -188,6 +189,10 @@ void compare_codes(const corpus::ExpectedRemote& er,
     if (d.codeno != codeno_of(e.value))
       report.fail(at + ": codeno " + d.codeno + ", expected " +
                   codeno_of(e.value));
+    if (e.library_crash) {
+      report.fail(at + ": the LIRC library crashes rendering this code");
+      continue;
+    }
     if (d.rendered != e.rendered) {
       report.fail(at + (e.rendered ? ": failedcode, LIRC renders it"
                                    : ": code element, LIRC refuses it"));
@@ -217,11 +222,14 @@ int check(const Options& o) {
   std::string dir = dir_templ;
   std::vector<std::string> words = {o.tavrel, "-o", "-"};
   if (o.remote) words.insert(words.end(), {"-r", *o.remote});
+  if (!o.debug.empty()) words.push_back(o.debug);
   words.push_back(o.conf);
   // Generous hard limit, so that a slow run is reported with its time.
   Run r = run(words, dir, o.max_seconds * 4 + 10);
 
   Report report;
+  for (const std::string& note : e.notes)
+    std::printf("NOTE %s\n", note.c_str());
   if (r.timed_out) report.fail("tavrel did not finish");
   if (r.seconds > o.max_seconds)
     report.fail("tavrel took " + std::to_string(r.seconds) + " s, limit " +
@@ -229,8 +237,13 @@ int check(const Options& o) {
   if (r.status != e.status)
     report.fail("exit status " + std::to_string(r.status) + ", expected " +
                 std::to_string(e.status));
-  if (r.err != e.err)
-    report.fail("standard error:\n" + r.err + "expected:\n" + e.err);
+  // With a debug level the library's and the driver's messages come first;
+  // the run's own messages still end standard error.
+  bool err_ok = o.debug.empty() ? r.err == e.err
+                                : r.err.size() >= e.err.size() &&
+                                      r.err.compare(r.err.size() - e.err.size(),
+                                                    e.err.size(), e.err) == 0;
+  if (!err_ok) report.fail("standard error:\n" + r.err + "expected:\n" + e.err);
 
   size_t codes = 0, rendered = 0;
   if (e.status != 0) {
@@ -285,6 +298,8 @@ int main(int argc, char** argv) {
       o.max_seconds = std::atof(argv[++i]);
     } else if (a == "-r" && more) {
       o.remote = unescape_arg(argv[++i]);
+    } else if (a.rfind("-d", 0) == 0) {
+      o.debug = a;
     } else if (o.conf.empty() && a.rfind("-", 0) != 0) {
       o.conf = a;
     } else {
@@ -296,7 +311,7 @@ int main(int argc, char** argv) {
   if (o.tavrel.empty() || o.conf.empty()) {
     std::fprintf(stderr,
                  "Usage: corpus_check --tavrel PATH [--xmllint PATH] "
-                 "[--max-seconds S] CONF [-r REMOTE]\n");
+                 "[--max-seconds S] CONF [-r REMOTE] [-dLEVEL]\n");
     return 2;
   }
   return check(o);

@@ -1,11 +1,14 @@
 #include "oracle.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <stdexcept>
 
 // The LIRC headers use FILE without including stdio.h themselves.
@@ -102,29 +105,80 @@ struct Rendering {
   unsigned freq = 0;
 };
 
-// Renders code number ci of remote number ri from a fresh parse.
-Rendering render_fresh(const std::string& conf, size_t ri, size_t ci) {
-  Parsed p;
-  parse(conf, &p);
-  ir_remote* remote = p.remotes;
-  for (size_t i = 0; remote && i < ri; ++i) remote = remote->next;
-  if (remote == nullptr) throw std::runtime_error("the reparse lost a remote");
-  ir_ncode* code = remote->codes + ci;
-  repeat_remote = nullptr;
-  remote->toggle_bit_mask_state = 0;
-  remote->toggle_mask_state = 0;
-  code->transmit_state = nullptr;
-  send_buffer_init();
-  Rendering r;
-  r.ok = send_buffer_put(remote, code) != 0;
-  r.length = send_buffer_length();
-  if (r.ok) {
-    const lirc_t* data = send_buffer_data();
-    r.durations.assign(data, data + r.length);
+// Runs work in a child process and returns the text it produced; nullopt
+// when the child did not end normally (the library crashed in it).
+std::optional<std::string> in_child(const std::function<std::string()>& work) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    close(fds[0]);
+    std::string text = work();
+    for (size_t done = 0; done < text.size();) {
+      ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+      if (n <= 0) _exit(3);
+      done += static_cast<size_t>(n);
+    }
+    _exit(0);
   }
-  r.remaining_gap = remote->min_remaining_gap;
-  r.freq = remote->freq;
-  repeat_remote = nullptr;
+  close(fds[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+    text.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
+
+// Whether the library survives parsing the file (it dereferences null on
+// some malformed files).
+bool parse_survives(const std::string& conf) {
+  return in_child([&] {
+           Parsed p;
+           parse(conf, &p);
+           return std::string();
+         })
+      .has_value();
+}
+
+// Renders code number ci of remote number ri from a fresh parse in a
+// process of its own; nullopt when the library crashes doing so.
+std::optional<Rendering> render_fresh(const std::string& conf, size_t ri,
+                                      size_t ci) {
+  std::optional<std::string> text = in_child([&] {
+    Parsed p;
+    parse(conf, &p);
+    ir_remote* remote = p.remotes;
+    for (size_t i = 0; remote && i < ri; ++i) remote = remote->next;
+    if (remote == nullptr) _exit(4);  // the reparse lost a remote
+    ir_ncode* code = remote->codes + ci;
+    repeat_remote = nullptr;
+    remote->toggle_bit_mask_state = 0;
+    remote->toggle_mask_state = 0;
+    code->transmit_state = nullptr;
+    send_buffer_init();
+    bool ok = send_buffer_put(remote, code) != 0;
+    int length = send_buffer_length();
+    std::ostringstream out;
+    out << ok << ' ' << length << ' ' << remote->min_remaining_gap << ' '
+        << remote->freq;
+    const lirc_t* data = send_buffer_data();
+    if (ok)
+      for (int i = 0; i < length; ++i) out << ' ' << data[i];
+    return out.str();
+  });
+  if (!text) return std::nullopt;
+  Rendering r;
+  std::istringstream in(*text);
+  in >> r.ok >> r.length >> r.remaining_gap >> r.freq;
+  for (int d; in >> d;) r.durations.push_back(d);
+  if (!in.eof() || (r.ok && r.durations.size() != size_t(r.length)))
+    throw std::runtime_error("cannot read a rendering back: " + *text);
   return r;
 }
 
@@ -227,6 +281,13 @@ std::string xml_text_of(const std::string& raw) {
 Expected expect_conversion(const std::string& conf,
                            const std::optional<std::string>& selected) {
   Expected e;
+  if (!parse_survives(conf)) {
+    // tavrel cannot show what the library cannot read: a parse failure.
+    e.status = 1;
+    e.err = "parsing of config file failed\n";
+    e.notes.push_back("the LIRC library crashes parsing this file");
+    return e;
+  }
   Parsed p;
   parse(conf, &p);
   if (!p.opened) {
@@ -251,10 +312,14 @@ Expected expect_conversion(const std::string& conf,
       ExpectedCode ec;
       ec.name = r->codes[ci].name;
       ec.value = r->codes[ci].code;
-      Rendering g = render_fresh(conf, ri, ci);
-      ec.rendered = g.ok;
-      ec.length = g.length;
-      if (g.ok) ec.ccf = ccf_text(g.freq, g.durations, g.remaining_gap);
+      std::optional<Rendering> g = render_fresh(conf, ri, ci);
+      if (!g) {
+        ec.library_crash = true;
+      } else {
+        ec.rendered = g->ok;
+        ec.length = g->length;
+        if (g->ok) ec.ccf = ccf_text(g->freq, g->durations, g->remaining_gap);
+      }
       er.codes.push_back(ec);
     }
     e.remotes.push_back(er);

@@ -4,10 +4,12 @@
 // (with the Pronto words its rendering gives) or refused (with the number
 // of durations it put into the send buffer).
 //
-// Every code is rendered from a configuration parsed anew for that code,
-// so that nothing a rendering leaves behind in the remote or the library
-// can reach the next one; the first-press form is asked for (no repeat in
-// progress, toggle states, code sequence position and send buffer reset).
+// Every code is rendered in a process of its own from a configuration
+// parsed anew for that code, so that nothing a rendering leaves behind in
+// the remote or the library can reach the next one, and a library crash
+// is seen rather than suffered; the first-press form is asked for (no
+// repeat in progress, toggle states, code sequence position and send
+// buffer reset).
 #ifndef TAVREL_TESTS_CORPUS_ORACLE_H
 #define TAVREL_TESTS_CORPUS_ORACLE_H
 
@@ -22,8 +24,9 @@ struct ExpectedCode {
   std::string name;  // as the configuration holds it (raw bytes)
   uint64_t value = 0;
   bool rendered = false;
-  int length = 0;   // durations in the send buffer (refused codes)
-  std::string ccf;  // text of the ccf element (rendered codes)
+  int length = 0;              // durations in the send buffer (refused codes)
+  std::string ccf;             // text of the ccf element (rendered codes)
+  bool library_crash = false;  // the library crashes rendering it
 };
 
 struct ExpectedRemote {
@@ -35,6 +38,7 @@ struct Expected {
   int status = 0;
   std::string err;  // everything the run writes on standard error
   std::vector<ExpectedRemote> remotes;
+  std::vector<std::string> notes;  // what the library did that is unusual
 };
 
 // What `tavrel -o - [-r selected] conf` must do.

@@ -125,4 +125,14 @@ TEST(CorpusOracle, RefusedAndFailedFiles) {
       1);
 }
 
+TEST(CorpusOracle, SurvivesALibraryCrash) {
+  corpus::Expected e = corpus::expect_conversion(
+      std::string(CORPUS_DIR) +
+          "/../library-crash/raw-without-codes.lircd.conf",
+      std::nullopt);
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(e.err, "parsing of config file failed\n");
+  EXPECT_EQ(e.notes.size(), 1u);
+}
+
 }  // namespace
