@@ -178,9 +178,109 @@ void lirc_log_start(int debug) {
   drain(false);
 }
 
+void RawCodesWatch::line(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r";
+  auto token = [&](size_t from, size_t* end) {
+    size_t begin = text.find_first_not_of(kSpace, from);
+    if (begin == std::string_view::npos) begin = text.size();
+    *end = std::min(text.find_first_of(kSpace, begin), text.size());
+    return text.substr(begin, *end - begin);
+  };
+  auto is = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  size_t end;
+  std::string_view key = token(0, &end);
+  if (key.empty() || key[0] == '#') return;
+  std::string_view value = token(end, &end);
+  bool codes = is(value, "codes") || is(value, "raw_codes");
+  if (is(key, "begin")) {
+    if (mode_ == Mode::kOutside && is(value, "remote")) {
+      mode_ = Mode::kRemote;
+      raw_ = has_codes_ = false;
+    } else if (mode_ == Mode::kRemote && codes) {
+      mode_ = Mode::kCodes;
+      has_codes_ = true;
+    }
+  } else if (is(key, "end")) {
+    if (mode_ == Mode::kCodes && codes) {
+      mode_ = Mode::kRemote;
+    } else if (mode_ == Mode::kRemote && is(value, "remote")) {
+      found_ = found_ || (raw_ && !has_codes_);
+      mode_ = Mode::kOutside;
+    }
+  } else if (mode_ == Mode::kRemote && is(key, "flags")) {
+    // The last flags line counts; its value is flag names joined by '|'.
+    raw_ = false;
+    for (size_t from = 0; from <= value.size();) {
+      size_t bar = std::min(value.find('|', from), value.size());
+      raw_ = raw_ || is(value.substr(from, bar - from), "RAW_CODES");
+      from = bar + 1;
+    }
+  }
+}
+
+bool RawCodesWatch::found() const {
+  return found_ || (mode_ != Mode::kOutside && raw_ && !has_codes_);
+}
+
+namespace {
+
+// The library reads a configuration in pieces of at most this many bytes,
+// each ending after a newline when one comes first, and takes each piece
+// as text up to its first NUL byte: a NUL can thus hide the end of a piece
+// and make the rest of a long line a line of its own.
+constexpr size_t kLircPiece = 4095;
+
+// Passes the pieces of the stream to the watch as the library will see
+// them; keeps a copy of the text when copy is not null.
+void watch_stream(std::FILE* file, RawCodesWatch& watch, std::string* copy) {
+  std::string piece;
+  for (int c = 0; c != EOF;) {
+    piece.clear();
+    while (piece.size() < kLircPiece && (c = std::getc(file)) != EOF) {
+      piece += static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    if (piece.empty()) break;
+    if (copy) copy->append(piece);
+    std::string_view line(piece.c_str());  // up to the first NUL
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    watch.line(line);
+  }
+}
+
+}  // namespace
+
 LoadResult lirc_load(std::FILE* file, const char* name) {
   capture.errors = 0;
-  ir_remote* list = read_config(file, name);
+  // The library cannot load a remote whose flags name raw codes but that
+  // has no codes section (it follows the missing code list and crashes):
+  // such a configuration is refused as a parse failure before the library
+  // reads it. A stream that cannot be read twice is read into memory.
+  RawCodesWatch watch;
+  std::string copy;
+  long start = std::ftell(file);
+  if (start >= 0) {
+    watch_stream(file, watch, nullptr);
+    if (std::fseek(file, start, SEEK_SET) != 0) return {nullptr, true};
+  } else {
+    watch_stream(file, watch, &copy);
+  }
+  if (watch.found()) return {nullptr, true};
+  std::FILE* in = file;
+  if (start < 0) {
+    std::clearerr(file);
+    if (copy.empty()) return {nullptr, false};  // no text, no remote
+    in = fmemopen(&copy[0], copy.size(), "r");
+    if (in == nullptr) return {nullptr, true};
+  }
+  ir_remote* list = read_config(in, name);
+  if (in != file) std::fclose(in);
   drain(true);
   // Older library versions return all bits set on a parse failure; this
   // one returns null and has logged an error.

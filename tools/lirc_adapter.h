@@ -44,8 +44,28 @@ struct LoadResult {
   bool parse_error;    // the parser reported an error
 };
 
-// Parses an open configuration file.
+// Parses an open configuration file. A configuration with a remote the
+// library cannot load (RawCodesWatch) is a parse failure.
 LoadResult lirc_load(std::FILE* file, const char* name);
+
+// Watches the lines of a configuration, as the library reads them, for a
+// remote whose last flags line names the raw-codes protocol and that has
+// no codes or raw_codes section: the library follows the missing code list
+// of such a remote and crashes. Included files are not followed.
+class RawCodesWatch {
+ public:
+  // One line, without its newline.
+  void line(std::string_view text);
+  // Whether such a remote was seen (one left open at the end included).
+  bool found() const;
+
+ private:
+  enum class Mode { kOutside, kRemote, kCodes };
+  Mode mode_ = Mode::kOutside;
+  bool raw_ = false;        // the remote's flags name raw codes
+  bool has_codes_ = false;  // the remote has a codes section
+  bool found_ = false;
+};
 
 struct Rendering {
   bool rendered;               // the library could render the code

@@ -1,0 +1,47 @@
+#!/bin/bash
+# Continuous integration step for the fuzz targets: installs clang and the
+# libFuzzer runtime when missing (Debian: clang and libclang-rt-14-dev,
+# which holds libclang_rt.fuzzer), builds the targets and runs each for
+# about a minute from its seed corpus in a fresh working directory.
+# Exits non-zero when a target finds anything (or the build fails).
+# FUZZ_SECONDS sets the time per target (default 60).
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+bash "$root/scripts/setup.sh"
+
+packages=(clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$p")
+done
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || {
+      echo "fuzz-ci: run as root to install ${missing[*]}" >&2
+      exit 1
+    }
+    sudo="sudo"
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+status=0
+FUZZ_WORKDIR="$work" bash "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-60}" ||
+  status=$?
+if [ "$status" -ne 0 ] && [ -d "$work/findings" ]; then
+  # Keep the reproducers where the CI can collect them.
+  mkdir -p "$root/build-fuzz/findings"
+  cp -r "$work/findings/." "$root/build-fuzz/findings/" 2>/dev/null || true
+  cp "$work"/*.log "$root/build-fuzz/findings/" 2>/dev/null || true
+  echo "fuzz-ci: reproducers and logs in build-fuzz/findings" >&2
+fi
+exit "$status"
