@@ -230,7 +230,8 @@ void reportAmino(Signal& s, unsigned w) {
   *s.pSubDevice = static_cast<int>((w >> 16) & 0xFF);
   *s.pOBC = s.pHex[0] = static_cast<int>((w >> 8) & 0xFF);
   strcpy(s.pProtocol, s.nFrameFreq > 46000 ? "Amino-56" : "Amino-36");  // Hz
-  s.pMisc[0] = 0;
+  // Misc is written only for a reportable E; otherwise it keeps what it
+  // holds, and the frame remark below is appended to that.
   if (e != kAminoNoE) snprintf(s.pMisc, kMiscSize, "E = %u", e);
   if (s.aminoPair) {
     s.nFrameKind = 4;
@@ -248,7 +249,6 @@ void reportZaptor(Signal& s, unsigned w) {
   *s.pSubDevice = static_cast<int>((w >> 16) & 0x7F);
   *s.pOBC = s.pHex[0] = static_cast<int>((w >> 8) & 0xFF);
   strcpy(s.pProtocol, s.nFrameFreq > 46000 ? "Zaptor-56" : "Zaptor-36");
-  s.pMisc[0] = 0;
   if (e != kZaptorNoE) snprintf(s.pMisc, kMiscSize, "E = %u", e);
   if (s.zaptorPair) {
     s.nFrameKind = 5;

@@ -300,6 +300,38 @@ TEST_F(CanalSatTest, ENibbleChoosesTheVariant) {
   EXPECT_EQ(d[0].misc, "no repeat: no end frame");
 }
 
+// The Amino and Zaptor reports write misc only for a reportable E nibble
+// and append their frame remark to whatever misc holds. A plain RC5 frame
+// read under a level-3 preemption leaves its toggle remark there when it
+// declines, and the report that follows in the same scan keeps it.
+TEST_F(CanalSatTest, FrameRemarkFollowsTextLeftInMisc) {
+  constexpr int kRc5Half = 889;  // us
+  vt::Train rc5;  // start, field and toggle bits 1 1 0, device 5, command 53
+  rc5.biphase((6u << 11) | (5u << 6) | 53u, 14, vt::kMsbFirst, kRc5Half, true);
+  struct {
+    vt::Train frame;
+    const char* name;
+    const char* misc;
+  } cases[] = {
+      {amino(aminoWord(9, true, 0x5A, 0xC3)), "Amino-36", "T=0, no end frame"},
+      {zaptor(zaptorWord(0x81, true, 0x33, 0x42)), "Zaptor-36",
+       "T=0, no start frame"},
+      {amino(aminoWord(9, true, 0x5A, 0xC3, 3)), "Amino-36",
+       "E = 3, no end frame"},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> d = sequence({rc5, c.frame}).durations();
+    unsigned context[16] = {200u << 20, 3u << 8};  // level 3, 200 starts
+    char protocol[256] = {0}, misc[256] = {0}, error[256] = {0};
+    int device = -1, subDevice = -1, obc = -1, hex[4] = {-1, -1, -1, -1};
+    Signal s(context, d.data(), 38000, static_cast<int>(d.size() / 2), 0,
+             protocol, &device, &subDevice, &obc, hex, misc, error);
+    s.decode();
+    EXPECT_STREQ(protocol, c.name);
+    EXPECT_STREQ(misc, c.misc) << c.name;
+  }
+}
+
 // The look at the following frame stops at the end of the stored
 // durations, whatever they hold: cut pairs, hostile values, one-burst
 // repeat parts (checked under the sanitizers).
