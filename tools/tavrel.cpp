@@ -7,6 +7,18 @@
 #include "settings.h"
 #include "xml_export.h"
 
+// The LIRC library loses some of its own allocations when it rejects a
+// configuration (a remote's driver name, for one). In sanitizer builds the
+// leak checker is told that these are the library's and not to list the
+// suppressed ones, so that such a run still ends with its own message and
+// status. Without the sanitizer these functions are never called.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:liblirc.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+
 namespace tavrel {
 
 // Loads configfile into remotes; returns only when at least one remote was

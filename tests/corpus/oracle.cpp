@@ -17,10 +17,15 @@
 #include <lirc/lirc_log.h>
 #include <lirc/transmit.h>
 
-// free_config leaves a remote's driver name allocated; the leak checker
-// of sanitizer builds is told that this is the library's, not ours.
+// The LIRC library loses some of its allocations (free_config leaves a
+// remote's driver name, a rejected file its strings); the leak checker of
+// sanitizer builds is told that these are the library's, and not to list
+// the suppressed ones on standard error.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:s_strdup\n";
+  return "leak:liblirc.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
 }
 
 namespace corpus {
