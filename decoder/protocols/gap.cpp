@@ -64,7 +64,7 @@ bool chooseSplit(Signal& s) {
 
 // Lead-in candidates in front of the frame and the frame gap G.
 // False when the frame has neither a lead-in nor a gap in front of it.
-bool findLeadIns(Signal& s, double T, float gap, float& G) {
+bool findLeadIns(Signal& s, float T, float gap, float& G) {
   s.lead1Gap = s.lead2Gap = gap;
   s.pLead1 = s.pLead2 = nullptr;
   G = -1;
@@ -181,7 +181,7 @@ bool tryKind(Signal& s, const LeadKind& k, int& K) {
 
 // Lead-in kinds of 13-, 18- and 38-burst frames. False when a
 // 13-burst frame is neither framed by a gap nor led by a long on.
-bool leadInKinds(Signal& s, double T, float G, int& K) {
+bool leadInKinds(Signal& s, float T, float G, int& K) {
   const int n = s.nFrameL;
   if (n == 38) {
     tryKind(s, kSamsung36, K);
@@ -268,8 +268,9 @@ void Signal::tryGap() {
   if (nFrameL < kMinBursts || nFrameL > kMaxBursts) return;
   const float gap = *pFrameEnd;
   if (!equalOns(*this, gap)) return;
-  // The shortest gap that can separate frames.
-  const double T = 2.0 * sBurst.max1 - sBurst.min1;
+  // The shortest gap that can separate frames, kept as a float like the
+  // other timing values of the test (it rounds once durations pass 2^24).
+  const float T = float(2.0 * sBurst.max1 - sBurst.min1);
   if (!(gap > T)) return;
   if (!chooseSplit(*this)) return;
   float G;
@@ -279,7 +280,7 @@ void Signal::tryGap() {
   if (!leadInKinds(*this, T, G, K)) return;
   cleanup();
   decodeX2(nFrameL - 1);  // the stop burst carries no bit
-  const GapFrame g{float(T), G, gap, K};
+  const GapFrame g{T, G, gap, K};
   if (runBranch(*this, g)) return;
   genericResult(*this, G);
 }

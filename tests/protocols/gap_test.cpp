@@ -184,6 +184,23 @@ TEST(GapFrame, TrailingGapMustExceedTheShortestFrameGap) {
   }
 }
 
+TEST(GapFrame, ShortestFrameGapIsAFloat) {
+  // Offs of 8 and 16 s put T beyond 2^24 us, where floats step by 2:
+  // T = 2 x 16000560 - 8000561 = 24000559 rounds to 24000560, so a trailing
+  // gap of 24000560 is not longer than T.
+  for (int gap : {24000560, 24000562}) {
+    SCOPED_TRACE(gap);
+    std::vector<int> d;
+    bits(d, 0x2A5B7, 18, kUnit, 8000001, 16000000);
+    d.insert(d.end(), {kUnit, gap, kUnit, kFrameGap});
+    SignalOver so(d, int(d.size() / 2), 0);
+    present(so, 0, 19);
+    so->nBit = -1;
+    so->tryGap();
+    EXPECT_EQ(so->nBit, gap > 24000560 ? 18 : -1);
+  }
+}
+
 TEST(GapFrame, OneClusterFrameOf17Bursts) {
   // Sixteen equal bursts behind a lead-in: split is 31/22 of the burst,
   // so every bit reads 0.
