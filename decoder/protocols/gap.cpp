@@ -221,13 +221,16 @@ constexpr BranchRow kBranches[] = {
 
 // True when the test ends with the branch of this bit count.
 bool runBranch(Signal& s, const GapFrame& g) {
+  // The frame's own bit count: a branch may append bits of the following
+  // frame (pid-0001 does), which must not send the frame to a second one.
+  const int bits = s.nBit;
   // 5 to 7 bits (frames have at least 5) are too few for a generic
   // result: the branch alone decides.
-  if (s.nBit == 5) s.gapBits5(g);
-  if (s.nBit == 6) s.gapBits6(g);
-  if (s.nBit <= 7) return true;
+  if (bits == 5) s.gapBits5(g);
+  if (bits == 6) s.gapBits6(g);
+  if (bits <= 7) return true;
   for (const BranchRow& row : kBranches)
-    if (row.bits == s.nBit) return (s.*row.branch)(g);
+    if (row.bits == bits) return (s.*row.branch)(g);
   return false;
 }
 
