@@ -32,8 +32,12 @@ void Signal::tryPid13() {
   pBit = pFrame + 1;
   if (!decodeRaw(kBits) || pBit < pFrameEnd) return;
   // The zero bits that the trailing gap absorbed must fit in the gaps too.
+  // The bound is summed in double, so that a gap of exactly the frame plus
+  // the absorbed bit times is not lost to float rounding.
   int z = kBits - significantBits(cBits[0]);
-  if (!framed(static_cast<float>(total + (z - rawOffBias) / rawScale))) return;
+  double absorbed =
+      (z - static_cast<double>(rawOffBias)) / static_cast<double>(rawScale);
+  if (!framed(static_cast<float>(total + absorbed))) return;
   std::strcpy(pProtocol, "pid-0013");
   *pOBC = getLsb(1, 6);
 }

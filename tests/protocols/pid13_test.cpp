@@ -44,4 +44,24 @@ TEST(Pid13, TrailingZeroBitsLengthenTheRequiredGap) {
   EXPECT_EQ(vt::find(vt::decodeOnce(tight, 38000), "pid-0013"), nullptr);
 }
 
+// The gap bound is the frame plus the absorbed zeros less a fifth of a bit
+// time, here 2850 + (5 - 0.2) * 950 = 7410 us exactly: a gap of that length
+// is enough, one microsecond less is not.
+TEST(Pid13, GapOfExactlyTheBoundIsEnough) {
+  constexpr int kBit = 950;  // us; OBC 1 leaves five zeros to the gap
+  for (int gap : {7410, 7409}) {
+    vt::Train t;
+    t.pair(9000, gap);  // the gap in front of the frame is the tighter one
+    t.mark(kBit).space(kBit).mark(kBit).space(40000);
+    auto d = vt::decodeOnce(t, 38000);
+    const vt::Decoding* p = vt::find(d, "pid-0013");
+    if (gap == 7410) {
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->obc, 1);
+    } else {
+      EXPECT_EQ(p, nullptr) << *p;
+    }
+  }
+}
+
 VT_SAMPLE(26, "pid-0013", 38000, [] { return pid13Frame(45, 30000); });
