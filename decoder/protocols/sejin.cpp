@@ -30,16 +30,18 @@ constexpr int kHighCarrier = 44999;  // Hz; above: the 56 kHz form
 int FC = 0;
 
 // Reads (off, following on) pairs from p while p < stop, appending symbols
-// to cBits. Returns false when the buffer would overflow.
-bool readSymbols(Signal& s, const float* p, const float* stop, int r) {
+// to cBits. Returns false when the buffer would overflow. The unit count r
+// is wide: a long run of negative durations may lower it without bound.
+bool readSymbols(Signal& s, const float* p, const float* stop, long long r) {
   for (; p < stop; p += 2) {
-    r += static_cast<int>(
+    r += static_cast<long long>(
         std::trunc((static_cast<double>(p[0]) + p[1]) / kUnit + 0.5));
     while (2 * s.nBit < r) {
       if (s.nBit >= kMaxBits) return false;
-      int v = r - 2 * s.nBit - 1;
+      long long v = r - 2 * s.nBit - 1;
       if (v > 3) v = 3;
-      s.cBits[s.nBit >> 3] |= v << (6 - (s.nBit & 7));
+      s.cBits[s.nBit >> 3] |=
+          static_cast<unsigned char>(v << (6 - (s.nBit & 7)));
       s.nBit += 2;
     }
   }

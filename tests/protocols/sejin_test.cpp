@@ -101,5 +101,27 @@ TEST(Sejin, KeyFrameNeedsLongGapsAround) {
   EXPECT_EQ(vt::find(vt::decodeOnce(t, 38000), "Sejin-1-38"), nullptr);
 }
 
+// The frame after a Sejin frame is read up to the next long duration. A
+// long run of large negative durations there only lowers the unit count; it
+// is not a repeat, and the first frame is reported as it stands.
+TEST(Sejin, NegativeDurationsAfterTheFrame) {
+  uint64_t b = keyFrame(0x21, 0x15, 0x42, 5, true);
+  std::vector<int> d = sejinFrame(b).durations();
+  for (int k = 0; k < 200; ++k) {
+    d.push_back(-2000000000);
+    d.push_back(-2000000000);
+  }
+  d.push_back(500);
+  d.push_back(kGap);
+  int bursts = static_cast<int>(d.size() / 2);
+  auto all = vt::decodeAll(d, 38000, bursts, 0);
+  const vt::Decoding* s = vt::find(all, "Sejin-1-38");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->device, 0x21);
+  EXPECT_EQ(s->subDevice, 0x15);
+  EXPECT_EQ(s->obc, 0x42);
+  EXPECT_EQ(s->misc, "no repeat: E=5");
+}
+
 VT_SAMPLE(5, "Sejin-1-38", 38000,
           [] { return sejinFrame(keyFrame(0x21, 0x15, 0x42, 5, true)); });
