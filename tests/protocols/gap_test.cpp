@@ -201,6 +201,25 @@ TEST(GapFrame, ShortestFrameGapIsAFloat) {
   }
 }
 
+TEST(GapFrame, ClustersMustBeApartByTheWidestGapLessATwentiethOfItsTop) {
+  // Bursts of 750 or 800, 1000 and 1300 us: the widest gap is 1000 .. 1300,
+  // and the clusters are apart when their spread D stays within
+  // 0.95 x 1300 - 1000 = 235 us (not 0.95 x 300 = 285).
+  for (int off0 : {250, 300}) {
+    SCOPED_TRACE(off0);
+    std::vector<int> d;
+    for (int k = 0; k < 18; ++k)
+      d.insert(d.end(), {500, k % 3 == 0 ? off0 : k % 3 == 1 ? 500 : 800});
+    d.insert(d.end(), {500, kFrameGap, 500, kFrameGap});
+    SignalOver so(d, int(d.size() / 2), 0);
+    present(so, 0, 19);
+    so->nBit = -1;
+    so->tryGap();
+    // D = 250 us: not apart, and too spread for one cluster.
+    EXPECT_EQ(so->nBit, off0 == 250 ? -1 : 18);
+  }
+}
+
 TEST(GapFrame, OneClusterFrameOf17Bursts) {
   // Sixteen equal bursts behind a lead-in: split is 31/22 of the burst,
   // so every bit reads 0.
