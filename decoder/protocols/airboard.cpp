@@ -62,8 +62,11 @@ bool readBytes(Signal& s, int& count, int& mark) {
     }
     if (q == s.pFrameEnd) return false;
     if (m > kLastData || t % kTicksPerBit > kMaxTickFrac) break;
-    if (i >= kMaxBytes) return false;
-    s.cBits[i] |= static_cast<unsigned char>((1 << m) - (1 << h));
+    // Bits of a byte beyond the buffer are not kept: should that byte be
+    // completed, the frame has too many bytes and is rejected; if not, the
+    // incomplete byte is not shown anyway.
+    if (i < kMaxBytes)
+      s.cBits[i] |= static_cast<unsigned char>((1 << m) - (1 << h));
     h = m + 1;  // the next mark is the 0 bit at position m
   }
   count = i;

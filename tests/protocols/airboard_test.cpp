@@ -107,6 +107,28 @@ TEST(Airboard, AtMostSixteenBytes) {
   EXPECT_FALSE(hasPrefix(vt::decodeOnce(bytes(v).space(kGap), kFreq), "AirB"));
 }
 
+// A frame of sixteen bytes that ends inside the repeat part reads on into
+// the bits of a seventeenth byte until a space ends the bytes. Those bits
+// belong to no complete byte: the frame still yields its sixteen.
+TEST(Airboard, SixteenBytesThenBitsOfAnIncompleteOne) {
+  std::vector<int> d;
+  for (int k = 0; k < 16; ++k) {  // byte 0xFF: a start bit, then ones
+    d.push_back(kMark);
+    d.push_back(kBit - kMark + 10 * kBit);
+  }
+  // The next byte's start bit and data bit 0, then a space that is no whole
+  // number of bit times.
+  for (int off : {kBit - kMark, kBit - kMark + 315, kGap}) {
+    d.push_back(kMark);
+    d.push_back(off);
+  }
+  auto r = vt::decodeAll(d, kFreq, 0, static_cast<int>(d.size() / 2));
+  const vt::Decoding* x = withPrefix(r, "AirB");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->protocol,
+            "AirB16-;FF.FF.FF.FF.FF.FF.FF.FF.FF.FF.FF.FF.FF.FF.FF.FF");
+}
+
 // A frame that ends inside the repeat part on a space that completes a byte
 // makes the byte loop read on after the frame; here the data ends while the
 // following spaces still look like 0 bits. The loop stops at the end of the
