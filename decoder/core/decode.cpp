@@ -3,6 +3,7 @@
 // protocol tests in table order until one of them writes a protocol name.
 #include <algorithm>
 
+#include "core/context_words.h"
 #include "core/signal.h"
 
 // The protocol tests in the order they are run. tryGap's index is kept in
@@ -38,20 +39,44 @@ const Signal::TestFn Signal::Funcs[Signal::kTests] = {
     &Signal::tryLutron,
 };
 
+const Signal::FrameNeeds* const Signal::Needs[Signal::kTests] = {
+    &Signal::needsXMP,
+    &Signal::needsZenith,
+    &Signal::needsX10,
+    &Signal::needsXX,
+    &Signal::needsTDC,
+    &Signal::needsSejin,
+    &Signal::needsQ1,
+    &Signal::needsQ2,
+    &Signal::needsDirecTV,
+    &Signal::needsSomfy,
+    &Signal::needsGap,
+    &Signal::needsRC5,
+    &Signal::needsRC6,
+    &Signal::needsCanalSat,
+    &Signal::needsNokia,
+    &Signal::needsPCTV,
+    &Signal::needsF12,
+    &Signal::needsSony,
+    &Signal::needsSingleBurstSize,
+    &Signal::needsGXB,
+    &Signal::needsAsync,
+    &Signal::needsAirboard,
+    &Signal::needsAirAsync,
+    &Signal::needsAK,
+    &Signal::needsSunfire,
+    &Signal::needsGrundig16,
+    &Signal::needsPid13,
+    &Signal::needsLutron,
+};
+
 namespace {
-constexpr int kGapTest = 10;           // index of tryGap in Funcs
+constexpr int kGapTest = 10;  // index of tryGap in Funcs
+constexpr unsigned kAllTests = (1u << Signal::kTests) - 1;  // one bit each
 constexpr int kMaxFrameBursts = 100;   // longest frame the scan offers
 constexpr float kFirstLeftGap = 1e9f;  // us: "gap" before the first burst
 constexpr float kLongLeadOn = 14000;   // us: an on this long starts a frame
-// Context word fields.
-constexpr unsigned kStartMask = 0xFFFFF;  // word 0 bits 0-19: burst index
-constexpr int kSpanShift = 20;            // word 0 bits 20-31: span
-constexpr unsigned kSpanMask = 0xFFF;
-constexpr unsigned kTestMask = 0xFF;  // word 1 bits 0-7: next test
-constexpr int kLevelShift = 8;        // word 1 bits 8-15: level
-constexpr unsigned kLevelMask = 0xFF;
-constexpr int kLengthShift = 16;  // word 1 bits 16-31: frame length - 2
-constexpr unsigned kLengthMask = 0xFFFF;
+using namespace ctxword;
 
 // The off duration in front of burst i.
 float leftGapOf(const Signal& s, int i) {
@@ -69,6 +94,92 @@ bool canStartFrame(const Signal& s, int i) {
   const float* p = s.pDuration + 2 * i;
   if (i == 0 || i == s.nSingle || p[0] > kLongLeadOn) return true;
   return 0.5 * p[-2] + p[-1] > static_cast<double>(p[0]) + p[1];
+}
+
+// The tests' needs gathered for the frame scan: for each frame length and
+// each kind of need, the tests (one bit each, bit k for Funcs[k]) that the
+// frame lacks when it falls short of a threshold.
+class NeedsIndex {
+ public:
+  NeedsIndex() {
+    for (int L = 0; L < kTabledLengths; ++L) byLength_[L] = lengthMask(L);
+    for (int k = 0; k < Signal::kTests; ++k) {
+      const Signal::FrameNeeds& n = *Signal::Needs[k];
+      const unsigned bit = 1u << k;
+      add(gaps_, n.minGap, bit);
+      add(framed_, n.minFramed, bit);
+      add(left_, n.minLeft, bit);
+      if (n.gapOverBursts) overBursts_ |= bit;
+      if (n.framedOverTotal) overTotal_ |= bit;
+      for (int level = 0; level < kTabledLevels; ++level)
+        if (level > n.maxPreemptLevel) byLevel_[level] |= bit;
+    }
+  }
+
+  // The tests the frame under test lacks the needs of, given the live
+  // preemption level.
+  unsigned lacking(const Signal& s) const {
+    const int L = s.nFrameL;
+    unsigned m = L >= 0 && L < kTabledLengths ? byLength_[L] : lengthMask(L);
+    const float g = *s.pFrameEnd;
+    m |=
+        below(gaps_, g) | below(framed_, s.framedGap) | below(left_, s.leftGap);
+    if (g < s.sBurst.max1) m |= overBursts_;
+    if (s.framedGap < s.total) m |= overTotal_;
+    int level = std::min(std::max(s.nPreemptLevel, 0), kTabledLevels - 1);
+    return m | byLevel_[level];
+  }
+
+ private:
+  static constexpr int kTabledLengths = 256;
+  static constexpr int kTabledLevels = 4;  // levels above 3 act like 3
+
+  // Thresholds of one kind of need, ascending, with the tests that need at
+  // least each (the tests of all higher thresholds included).
+  struct Thresholds {
+    int count = 0;
+    double value[Signal::kTests];
+    unsigned atLeast[Signal::kTests];
+  };
+
+  static unsigned lengthMask(int L) {
+    unsigned m = 0;
+    for (int k = 0; k < Signal::kTests; ++k)
+      if (!Signal::Needs[k]->allowsLength(L)) m |= 1u << k;
+    return m;
+  }
+
+  static void add(Thresholds& t, double x, unsigned bit) {
+    if (!(x > 0)) return;
+    int i = 0;
+    while (i < t.count && t.value[i] < x) ++i;
+    if (i == t.count || t.value[i] != x) {
+      for (int j = t.count; j > i; --j) {
+        t.value[j] = t.value[j - 1];
+        t.atLeast[j] = t.atLeast[j - 1];
+      }
+      t.value[i] = x;
+      t.atLeast[i] = i + 1 < ++t.count ? t.atLeast[i + 1] : 0;
+    }
+    for (int j = 0; j <= i; ++j) t.atLeast[j] |= bit;
+  }
+
+  // The tests whose threshold the value falls short of.
+  static unsigned below(const Thresholds& t, double x) {
+    int i = 0;
+    while (i < t.count && t.value[i] <= x) ++i;
+    return i < t.count ? t.atLeast[i] : 0;
+  }
+
+  unsigned byLength_[kTabledLengths];
+  Thresholds gaps_, framed_, left_;
+  unsigned overBursts_ = 0, overTotal_ = 0;
+  unsigned byLevel_[kTabledLevels] = {};
+};
+
+const NeedsIndex& needsIndex() {
+  static const NeedsIndex index;
+  return index;
 }
 
 void recordContext(Signal& s, unsigned start) {
@@ -96,6 +207,8 @@ bool scanFrame(Signal& s, int i, int maxLen) {
   }
   s.sBurst.findMid();
   const Signal::TestFn* funcs = s.pFuncs;
+  // Tests of another table than Funcs have no needs to go by.
+  const NeedsIndex* needs = funcs == Signal::Funcs ? &needsIndex() : nullptr;
   for (;;) {
     // p is the last burst; its off is the trailing gap.
     s.sOn.insert(p);
@@ -105,7 +218,17 @@ bool scanFrame(Signal& s, int i, int maxLen) {
     s.nFrameFreq = (s.contextLevel > 4 && s.pFreqData != nullptr)
                        ? s.getFreq(i, i + len)
                        : s.nFreq;
-    while (s.nDecoder < Signal::kTests) {
+    s.pFrameEnd = p + 1;
+    s.nFrameL = len;
+    // Tests that would return at once on this frame are not called. The
+    // preemption level only rises while the tests run, so a test skipped
+    // by it would have declined all the same.
+    unsigned run =
+        s.nDecoder < Signal::kTests
+            ? (kAllTests & ~0u << s.nDecoder) & ~(needs ? needs->lacking(s) : 0)
+            : 0;
+    for (; run != 0; run &= run - 1) {
+      s.nDecoder = static_cast<unsigned>(__builtin_ctz(run));
       // Tests must leave the frame as they found it unless they report.
       s.pFrameEnd = p + 1;
       s.nFrameL = len;

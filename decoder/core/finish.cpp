@@ -4,17 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/context_words.h"
 #include "core/signal.h"
 
 namespace {
-constexpr int kText = 256;                // caller's text: 255 chars + NUL
-constexpr float kLastFrameGap = 200000;   // us: after such a gap no copies
-constexpr unsigned kStartMask = 0xFFFFF;  // context word 0 bits 0-19
-constexpr unsigned kEndMarker = 0xFFFFF;  // word 0 of a finished scan
-constexpr unsigned kTestMask = 0xFF;      // context word 1 bits 0-7
-constexpr int kLengthShift = 16;          // context word 1 bits 16-31
-constexpr int kSpanShift = 20;            // context word 0 bits 20-31
-constexpr unsigned kSpanBits = 0xFFF00000;
+constexpr int kText = 256;               // caller's text: 255 chars + NUL
+constexpr float kLastFrameGap = 200000;  // us: after such a gap no copies
+using namespace ctxword;
 
 // Frame kinds written into context word 8.
 constexpr int kKindCopies = 1;
@@ -44,8 +40,14 @@ struct Decoding {
   int frameKind, nextKind, altForm;
 };
 
+// Copies at most 255 characters and the terminator.
 void copyText(char* to, const char* from) {
-  std::snprintf(to, kText, "%s", from);
+  size_t n = 0;
+  while (n + 1 < static_cast<size_t>(kText) && from[n] != 0) {
+    to[n] = from[n];
+    ++n;
+  }
+  to[n] = 0;
 }
 
 // Appends as much of `from` as the caller's 255 characters still hold.
