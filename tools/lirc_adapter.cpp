@@ -6,10 +6,12 @@
 #include <lirc/lirc_log.h>
 #include <lirc/transmit.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -254,6 +256,30 @@ void watch_stream(std::FILE* file, RawCodesWatch& watch, std::string* copy) {
   }
 }
 
+// Whether the library dies reading the stream. It follows null pointers
+// on more malformed files than a look at the text can foresee (a raw-codes
+// remote with a repeat frame and a codes section, such a remote in an
+// included file), so it reads the stream first in a child process, with
+// its log and standard error silenced. The stream is set back to where it
+// was. When no child can be made the probe is skipped.
+bool parse_kills_library(std::FILE* in, const char* name) {
+  long start = std::ftell(in);
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    int null_fd = ::open("/dev/null", O_WRONLY);
+    if (null_fd >= 0) ::dup2(null_fd, STDERR_FILENO);
+    loglevel = LIRC_NOLOG;  // the parent's parse gives the messages
+    read_config(in, name);
+    _exit(0);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (start >= 0) std::fseek(in, start, SEEK_SET);
+  return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+}
+
 }  // namespace
 
 LoadResult lirc_load(std::FILE* file, const char* name) {
@@ -278,6 +304,10 @@ LoadResult lirc_load(std::FILE* file, const char* name) {
     if (copy.empty()) return {nullptr, false};  // no text, no remote
     in = fmemopen(&copy[0], copy.size(), "r");
     if (in == nullptr) return {nullptr, true};
+  }
+  if (parse_kills_library(in, name)) {
+    if (in != file) std::fclose(in);
+    return {nullptr, true};
   }
   ir_remote* list = read_config(in, name);
   if (in != file) std::fclose(in);

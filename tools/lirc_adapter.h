@@ -45,7 +45,8 @@ struct LoadResult {
 };
 
 // Parses an open configuration file. A configuration with a remote the
-// library cannot load (RawCodesWatch) is a parse failure.
+// library cannot load (RawCodesWatch), or one the library dies reading, is
+// a parse failure.
 LoadResult lirc_load(std::FILE* file, const char* name);
 
 // Watches the lines of a configuration, as the library reads them, for a
