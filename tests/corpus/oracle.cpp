@@ -120,7 +120,12 @@ std::optional<std::string> in_child(const std::function<std::string()>& work) {
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     close(fds[0]);
-    std::string text = work();
+    std::string text;
+    try {
+      text = work();
+    } catch (...) {
+      _exit(5);  // never go on with the parent's work in the child
+    }
     for (size_t done = 0; done < text.size();) {
       ssize_t n = write(fds[1], text.data() + done, text.size() - done);
       if (n <= 0) _exit(3);

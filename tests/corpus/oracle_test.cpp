@@ -127,9 +127,7 @@ TEST(CorpusOracle, RefusedAndFailedFiles) {
 
 TEST(CorpusOracle, SurvivesALibraryCrash) {
   corpus::Expected e = corpus::expect_conversion(
-      std::string(CORPUS_DIR) +
-          "/../library-crash/raw-without-codes.lircd.conf",
-      std::nullopt);
+      conf("error-raw-repeat-codes.lircd.conf"), std::nullopt);
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(e.err, "parsing of config file failed\n");
   EXPECT_EQ(e.notes.size(), 1u);
