@@ -35,14 +35,37 @@ unsigned us2ccftime(int ccftime, unsigned freq) {
   return to_word(f * ccftime / kMicrosecondsPerSecond);
 }
 
+namespace {
+
+// Appends " " and the word as at least four lowercase hexadecimal digits
+// (printf's " %04x"), without a format call per word: a code has up to
+// 257 words.
+void append_word(std::string& line, unsigned word) {
+  static const char kDigits[] = "0123456789abcdef";
+  char buf[1 + 2 * sizeof(unsigned)];
+  int n = 0;
+  do {
+    buf[n++] = kDigits[word & 0xF];
+    word >>= 4;
+  } while (word != 0);
+  while (n < 4) buf[n++] = '0';
+  line += ' ';
+  while (n > 0) line += buf[--n];
+}
+
+}  // namespace
+
 std::string ccf_line(unsigned freq, const std::vector<int>& durations,
                      int min_remaining_gap) {
   int wptr = static_cast<int>(durations.size());
-  std::string line =
-      strprintf("      <ccf>%04x %04x %04x %04x", 0u, freq2ccfcode(freq),
-                static_cast<unsigned>(intro_length(wptr)), 0u);
-  for (int d : durations) line += strprintf(" %04x", us2ccftime(d, freq));
-  line += strprintf(" %04x", us2ccftime(min_remaining_gap, freq));
+  std::string line = "      <ccf>0000";
+  // Each word takes 5 characters, the longest more.
+  line.reserve(line.size() + 5 * (durations.size() + 4) + 7);
+  append_word(line, freq2ccfcode(freq));
+  append_word(line, static_cast<unsigned>(intro_length(wptr)));
+  append_word(line, 0u);
+  for (int d : durations) append_word(line, us2ccftime(d, freq));
+  append_word(line, us2ccftime(min_remaining_gap, freq));
   line += "</ccf>\n";
   return line;
 }

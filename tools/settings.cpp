@@ -19,11 +19,16 @@ int debug = 0;
 ir_remote* remotes = nullptr;
 
 static std::string vstrprintf(const char* format_str, va_list ap) {
+  // Most texts fit a buffer on the stack and are formatted once; a longer
+  // one is formatted again into a string of its length.
+  char buf[1024];
   va_list again;
   va_copy(again, ap);
-  int n = std::vsnprintf(nullptr, 0, format_str, ap);
+  int n = std::vsnprintf(buf, sizeof buf, format_str, ap);
   std::string out;
-  if (n > 0) {
+  if (n > 0 && static_cast<size_t>(n) < sizeof buf) {
+    out.assign(buf, static_cast<size_t>(n));
+  } else if (n > 0) {
     out.resize(static_cast<size_t>(n) + 1);
     std::vsnprintf(&out[0], out.size(), format_str, again);
     out.resize(static_cast<size_t>(n));

@@ -29,6 +29,86 @@ class Signal {
   static constexpr int kTests = 28;
   static const TestFn Funcs[kTests];
 
+  // What a protocol test needs of a frame before it looks any further. A
+  // frame that lacks any of it makes the test return at once, without
+  // writing anything, so the frame scan does not call the test there
+  // (most tests need a trailing gap that a frame ending inside a signal
+  // does not have). Each protocol source defines its test's entry next to
+  // the test, from the constants of the test's own first checks, and keeps
+  // the two in step; an entry may need less than its test, never more.
+  struct FrameNeeds {
+    static constexpr int kListedLengths = 128;  // lengths a list can hold
+
+    int minBursts = 0;        // nFrameL at least ...
+    int maxBursts = 1 << 30;  // ... and at most
+    // When listed: nFrameL is one of the listed lengths (below 128).
+    bool listed = false;
+    unsigned long long lengths[2] = {0, 0};
+    double minGap = 0;              // *pFrameEnd at least, compared as double
+    float minFramed = 0;            // framedGap at least (framed(minFramed))
+    float minLeft = 0;              // leftGap at least (framedLeft(minLeft))
+    bool gapOverBursts = false;     // *pFrameEnd at least sBurst.max1
+    bool framedOverTotal = false;   // framedGap at least total
+    int maxPreemptLevel = 1 << 30;  // declines when nPreemptLevel is above
+
+    constexpr FrameNeeds bursts(int lo, int hi = 1 << 30) const {
+      FrameNeeds n = *this;
+      n.minBursts = lo;
+      n.maxBursts = hi;
+      return n;
+    }
+    constexpr FrameNeeds length(int L) const {
+      FrameNeeds n = *this;
+      n.listed = true;
+      if (L >= 0 && L < kListedLengths) n.lengths[L / 64] |= 1ull << (L % 64);
+      return n;
+    }
+    constexpr FrameNeeds gap(double x) const {
+      FrameNeeds n = *this;
+      n.minGap = x;
+      return n;
+    }
+    constexpr FrameNeeds framed(float x) const {
+      FrameNeeds n = *this;
+      n.minFramed = x;
+      return n;
+    }
+    constexpr FrameNeeds framedLeft(float x) const {
+      FrameNeeds n = *this;
+      n.minLeft = x;
+      return n;
+    }
+    constexpr FrameNeeds gapOverLongestBurst() const {
+      FrameNeeds n = *this;
+      n.gapOverBursts = true;
+      return n;
+    }
+    constexpr FrameNeeds framedOverFrame() const {
+      FrameNeeds n = *this;
+      n.framedOverTotal = true;
+      return n;
+    }
+    constexpr FrameNeeds preemptAtMost(int level) const {
+      FrameNeeds n = *this;
+      n.maxPreemptLevel = level;
+      return n;
+    }
+    // Whether a frame of L bursts can meet the length needs.
+    constexpr bool allowsLength(int L) const {
+      if (L < minBursts || L > maxBursts) return false;
+      if (!listed) return true;
+      return L >= 0 && L < kListedLengths && (lengths[L / 64] >> (L % 64) & 1);
+    }
+  };
+  // The needs of the tests of Funcs, in the same order.
+  static const FrameNeeds* const Needs[kTests];
+  static const FrameNeeds needsXMP, needsZenith, needsX10, needsXX, needsTDC,
+      needsSejin, needsQ1, needsQ2, needsDirecTV, needsSomfy, needsGap,
+      needsRC5, needsRC6, needsCanalSat, needsNokia, needsPCTV, needsF12,
+      needsSony, needsSingleBurstSize, needsGXB, needsAsync, needsAirboard,
+      needsAirAsync, needsAK, needsSunfire, needsGrundig16, needsPid13,
+      needsLutron;
+
   Signal(unsigned int* context, int* bursts, int freq, int singleBurstCount,
          int repeatBurstCount, char* protocol, int* device, int* subDevice,
          int* obc, int* hex, char* misc, char* error);

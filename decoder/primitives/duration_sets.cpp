@@ -1,10 +1,17 @@
 // Duration sets: incremental statistics of a frame's ons, offs and bursts.
 #include "primitives/duration_sets.h"
 
+#include <algorithm>
+
 namespace {
 constexpr float kEmptyMin = 1e9f;  // value of an unfilled low place (us)
 constexpr float kEmptyMax = 0.0f;  // value of an unfilled high place (us)
 }  // namespace
+
+void SortedFloats::insert(float x) {
+  auto at = std::lower_bound(v_.begin(), v_.end(), x);
+  if (at == v_.end() || *at != x) v_.insert(at, x);
+}
 
 void setOn::clear() {
   min1 = kEmptyMin;
@@ -41,7 +48,7 @@ void setBurst::clearF() {
 }
 
 void setBurst::clear() {
-  std::set<float>::clear();
+  SortedFloats::clear();
   clearF();
 }
 
@@ -81,7 +88,7 @@ bool setBurst::places(double b, double widest) {
 
 void setBurst::insert1(const float* p) {
   const double b = static_cast<double>(p[0]) + p[1];
-  std::set<float>::insert(static_cast<float>(b));
+  SortedFloats::insert(static_cast<float>(b));
   places(b, 0.0);
 }
 
@@ -90,7 +97,7 @@ void setBurst::insert(const float* p) {
   const double widest = static_cast<double>(midHigh) - midLow;
   // A value strictly inside the widest gap splits it.
   bool stale = midLow < b && b < midHigh;
-  std::set<float>::insert(static_cast<float>(b));
+  SortedFloats::insert(static_cast<float>(b));
   if (places(b, widest)) stale = true;
   if (stale) findMid();
 }

@@ -6,7 +6,8 @@
 #ifndef VESPIN_DURATION_SETS_H
 #define VESPIN_DURATION_SETS_H
 
-#include <set>
+#include <cstddef>
+#include <vector>
 
 // Statistics of the on durations of a frame.
 struct setOn {
@@ -29,9 +30,27 @@ struct setOff {
   void insert(const float* p);
 };
 
+// Sorted distinct values, kept in one array: a frame holds at most about a
+// hundred bursts, so an insertion that moves the larger values up costs
+// less than a tree node. Iteration runs in ascending order.
+class SortedFloats {
+ public:
+  using const_iterator = std::vector<float>::const_iterator;
+  const_iterator begin() const { return v_.begin(); }
+  const_iterator end() const { return v_.end(); }
+  std::size_t size() const { return v_.size(); }
+  bool empty() const { return v_.empty(); }
+  // Adds x unless an equal value is there already.
+  void insert(float x);
+  void clear() { v_.clear(); }
+
+ private:
+  std::vector<float> v_;
+};
+
 // Sorted distinct burst durations (on + following off) with the three
 // smallest and largest places and the widest gap between neighbours.
-struct setBurst : public std::set<float> {
+struct setBurst : public SortedFloats {
   float min3;     // third smallest counting repeats, 1e9 when empty
   float min2;     // second smallest counting repeats, 1e9 when empty
   float min1;     // smallest, 1e9 when empty

@@ -75,6 +75,10 @@ bool readBytes(Signal& s, int& count, int& mark) {
 
 }  // namespace
 
+// Needs of tryAirboard: frameFits' frame length and gap in front.
+const Signal::FrameNeeds Signal::needsAirboard =
+    Signal::FrameNeeds().bursts(5).framedLeft(kFraming);
+
 void Signal::tryAirboard() {
   if (!frameFits(*this)) return;
   int count, mark;

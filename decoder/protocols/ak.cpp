@@ -65,6 +65,10 @@ bool readBits(Signal& s, char* name, size_t room) {
 
 }  // namespace
 
+// Needs of tryAK: shapeFits' frame length and framing gap.
+const Signal::FrameNeeds Signal::needsAK =
+    Signal::FrameNeeds().bursts(5).framed(kMinFramingGap);
+
 void Signal::tryAK() {
   if (!shapeFits(*this)) return;
   cleanup();

@@ -120,6 +120,12 @@ int Signal::decodeAsync(float* p, int bitPos, int runMask, double minT,
   return search.step(p, bitPos, runMask, minT, maxT);
 }
 
+// Needs of tryAsync: more than four bursts, no preemption, and framing by
+// kAsyncFraming longest durations, which is more than the longest burst
+// (a burst is at most twice the longest duration).
+const Signal::FrameNeeds Signal::needsAsync =
+    Signal::FrameNeeds().bursts(5).preemptAtMost(0).gapOverLongestBurst();
+
 void Signal::tryAsync() {
   if (nFrameL <= 4 || nPreemptLevel > 0) return;
   if (!framed(static_cast<float>(kAsyncFraming * maxDur))) return;
@@ -140,6 +146,10 @@ void Signal::tryAsync() {
   for (int k = 1; k < n; ++k)
     len += std::snprintf(pMisc + len, 256 - len, " %02X", cBits[k]);
 }
+
+// Needs of tryAirAsync: its first check.
+const Signal::FrameNeeds Signal::needsAirAsync =
+    Signal::FrameNeeds().bursts(5).preemptAtMost(0).framed(kAirFraming);
 
 void Signal::tryAirAsync() {
   if (!framed(kAirFraming) || nFrameL <= 4 || nPreemptLevel > 0) return;

@@ -121,6 +121,12 @@ void genericXX(Signal& s) {
 
 }  // namespace
 
+// Needs of tryXX: the frame length, trailing gap and preemption of screen.
+const Signal::FrameNeeds Signal::needsXX = Signal::FrameNeeds()
+                                               .bursts(kMinBursts, kMaxBursts)
+                                               .gapOverLongestBurst()
+                                               .preemptAtMost(kMaxPreemptLevel);
+
 void Signal::tryXX() {
   if (!screen(*this) || !decodeFrame(*this)) return;
   if (nBit == kBlaupunktBits || nBit == kNrcShortBits || nBit == kNrcLongBits) {

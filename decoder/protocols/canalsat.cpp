@@ -277,6 +277,11 @@ bool reportAminoZaptor(Signal& s, Variant screened) {
 
 }  // namespace
 
+// Needs of tryCanalSat: screen's frame length and its gap of kGapT units,
+// for the shortest unit.
+const Signal::FrameNeeds Signal::needsCanalSat =
+    Signal::FrameNeeds().bursts(11).framed(kGapT * kCanalSatT);
+
 void Signal::tryCanalSat() {
   Variant v = pickVariant(*this);
   float T = unitOf(v);

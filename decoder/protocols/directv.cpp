@@ -23,6 +23,10 @@ int checkNibble(int f) {
 
 }  // namespace
 
+// Needs of tryDirecTV: its frame length.
+const Signal::FrameNeeds Signal::needsDirecTV =
+    Signal::FrameNeeds().length(kBursts);
+
 void Signal::tryDirecTV() {
   if (nFrameL != kBursts) return;
   double lead = static_cast<double>(pFrame[0]) + pFrame[1];

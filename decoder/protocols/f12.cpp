@@ -14,6 +14,9 @@ constexpr double kSplitScale = 0.4;     // split / shortest burst
 
 }  // namespace
 
+// Needs of tryF12: its frame length.
+const Signal::FrameNeeds Signal::needsF12 = Signal::FrameNeeds().length(kBits);
+
 void Signal::tryF12() {
   if (nFrameL != kBits || !framed(static_cast<float>(kFramingScale * maxDur)))
     return;

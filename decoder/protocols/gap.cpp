@@ -266,6 +266,11 @@ void genericResult(Signal& s, float G) {
 
 }  // namespace
 
+// Needs of tryGap: its frame lengths and a trailing gap above T, which is
+// no shorter than the longest burst.
+const Signal::FrameNeeds Signal::needsGap =
+    Signal::FrameNeeds().bursts(kMinBursts, kMaxBursts).gapOverLongestBurst();
+
 void Signal::tryGap() {
   assert(nFrameL <= kMaxBursts && "nFrameL <= sizeof(cBits)*8+1");
   if (nFrameL < kMinBursts || nFrameL > kMaxBursts) return;

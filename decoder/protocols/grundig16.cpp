@@ -42,6 +42,10 @@ void putMsbBit(Signal& s, int pos, int v) {
 
 }  // namespace
 
+// Needs of tryGrundig16: its first check's frame lengths and trailing gap.
+const Signal::FrameNeeds Signal::needsGrundig16 =
+    Signal::FrameNeeds().bursts(kMinBursts, kMaxBursts).gap(kMinGap);
+
 void Signal::tryGrundig16() {
   if (*pFrameEnd < kMinGap || total < kMinTotal || total > kMaxTotal ||
       nFrameL < kMinBursts || nFrameL > kMaxBursts)

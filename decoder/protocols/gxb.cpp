@@ -26,6 +26,10 @@ bool shapeFits(Signal& s) {
 
 }  // namespace
 
+// Needs of tryGXB: the frame length of shapeFits.
+const Signal::FrameNeeds Signal::needsGXB =
+    Signal::FrameNeeds().length(kBursts);
+
 void Signal::tryGXB() {
   if (!shapeFits(*this)) return;
   split = static_cast<float>(0.5 * sBurst.midHigh);

@@ -61,6 +61,10 @@ bool readVisible(Signal& s, int visible, int* x) {
 
 }  // namespace
 
+// Needs of tryLutron: its frame lengths.
+const Signal::FrameNeeds Signal::needsLutron =
+    Signal::FrameNeeds().bursts(kMinBursts, kMaxBursts);
+
 void Signal::tryLutron() {
   if (nFrameL < kMinBursts || nFrameL > kMaxBursts || pFrame[0] < kMinLead ||
       pFrame[0] > kMaxLead || total < kMinTotal || total > kMaxTotal ||

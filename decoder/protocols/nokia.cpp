@@ -17,6 +17,11 @@ constexpr double kGrid = 169;         // symbol gap step, us
 
 }  // namespace
 
+// Needs of tryNokia: its frame lengths and a trailing gap above the
+// longest data burst.
+const Signal::FrameNeeds Signal::needsNokia =
+    Signal::FrameNeeds().length(8).length(14).length(18).gap(kMaxBurst);
+
 void Signal::tryNokia() {
   if (nFrameL != 8 && nFrameL != 14 && nFrameL != 18) return;
   if (*pFrameEnd <= kMaxBurst || sOn.max2 >= pFrame[0] || sOn.max2 > kMaxOn ||

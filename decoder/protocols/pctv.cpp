@@ -16,6 +16,10 @@ constexpr int kBits = 19;
 
 }  // namespace
 
+// Needs of tryPCTV: its longest frame.
+const Signal::FrameNeeds Signal::needsPCTV =
+    Signal::FrameNeeds().bursts(0, kMaxBursts);
+
 void Signal::tryPCTV() {
   if (nFrameL > kMaxBursts || total < kMinTotal || total > kMaxTotal) return;
   double lead = static_cast<double>(pFrame[0]) + pFrame[1];

@@ -20,6 +20,11 @@ int significantBits(unsigned v) {
 
 }  // namespace
 
+// Needs of tryPid13: its longest frame, framed by a gap as long as the
+// frame.
+const Signal::FrameNeeds Signal::needsPid13 =
+    Signal::FrameNeeds().bursts(0, kMaxBursts).framedOverFrame();
+
 void Signal::tryPid13() {
   if (nFrameL > kMaxBursts || pFrame[0] < kMinBitTime ||
       pFrame[0] > kMaxBitTime || !framed(total))

@@ -18,6 +18,9 @@ constexpr int kSymbols = 12;
 
 }  // namespace
 
+// Needs of tryQ1: its frame length.
+const Signal::FrameNeeds Signal::needsQ1 = Signal::FrameNeeds().length(kBursts);
+
 void Signal::tryQ1() {
   if (nFrameL != kBursts || sOn.max2 >= pFrame[0] || !framed(2 * sBurst.max1))
     return;

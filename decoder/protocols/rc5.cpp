@@ -138,6 +138,10 @@ void otherLength(Signal& s, int fieldBit) {
 
 }  // namespace
 
+// Needs of tryRC5: screen's frame length and framing gap.
+const Signal::FrameNeeds Signal::needsRC5 =
+    Signal::FrameNeeds().bursts(kMinFrameBursts).framed(k20T);
+
 void Signal::tryRC5() {
   if (!screen(*this)) return;
   bool extended = false;

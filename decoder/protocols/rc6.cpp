@@ -102,6 +102,10 @@ void name(Signal& s, const char* text) { std::strcpy(s.pProtocol, text); }
 
 }  // namespace
 
+// Needs of tryRC6: screen's frame length and trailing gap.
+const Signal::FrameNeeds Signal::needsRC6 =
+    Signal::FrameNeeds().bursts(kMinFrameBursts).gap(k20T);
+
 void Signal::tryRC6() {
   if (!screen(*this) || !decodeBits(*this)) return;
 

@@ -106,6 +106,10 @@ void reportPointer(Signal& s, int e) {
 
 }  // namespace
 
+// Needs of trySejin: its first check.
+const Signal::FrameNeeds Signal::needsSejin =
+    Signal::FrameNeeds().bursts(kMinBursts).framed(kMinGap);
+
 void Signal::trySejin() {
   if (nFrameL < kMinBursts || total < kMinTotal || total > kMaxTotal ||
       !framed(kMinGap) || sOn.max2 > kMaxOn || sOn.min1 < kMinOn ||

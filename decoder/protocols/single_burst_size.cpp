@@ -13,6 +13,10 @@ constexpr int kPreemptLevel = 2;
 
 }  // namespace
 
+// Needs of trySingleBurstSize: its frame length.
+const Signal::FrameNeeds Signal::needsSingleBurstSize =
+    Signal::FrameNeeds().length(kBits);
+
 void Signal::trySingleBurstSize() {
   if (nFrameL != kBits || sBurst.max1 > kMaxBurstSpread * sBurst.min1) return;
   if (sOn.max1 > kMinOnSpread * sOn.min1)

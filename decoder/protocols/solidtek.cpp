@@ -132,6 +132,10 @@ void unrecognised(Signal& s, int n) {
 
 }  // namespace
 
+// Needs of tryQ2: screen's trailing gap and preemption.
+const Signal::FrameNeeds Signal::needsQ2 =
+    Signal::FrameNeeds().gap(kMinTrailingGap).preemptAtMost(2);
+
 void Signal::tryQ2() {
   if (!screen(*this) || !decodeBits(*this)) return;
   int n = nBit;

@@ -56,6 +56,11 @@ bool readBits(Signal& s) {
 
 }  // namespace
 
+// Needs of trySomfy: its frame lengths and a trailing gap no shorter than
+// the longest burst.
+const Signal::FrameNeeds Signal::needsSomfy =
+    Signal::FrameNeeds().bursts(kMinBursts, kMaxBursts).gapOverLongestBurst();
+
 void Signal::trySomfy() {
   if (nFrameL < kMinBursts || nFrameL > kMaxBursts) return;
   float lead = pFrame[0] + pFrame[1];

@@ -65,6 +65,10 @@ bool findSplit(Signal& s) {
 
 }  // namespace
 
+// Needs of trySony: the frame lengths framingGap knows.
+const Signal::FrameNeeds Signal::needsSony =
+    Signal::FrameNeeds().length(9).length(13).length(16).length(21);
+
 void Signal::trySony() {
   double gap = framingGap(*this);
   if (gap <= 0 || !framed(static_cast<float>(gap))) return;

@@ -13,6 +13,10 @@ constexpr unsigned kHalfMask = 4095;  // 12 bits
 
 }  // namespace
 
+// Needs of trySunfire: its frame length.
+const Signal::FrameNeeds Signal::needsSunfire =
+    Signal::FrameNeeds().length(kBursts);
+
 void Signal::trySunfire() {
   if (nFrameL != kBursts || pFrame[1] <= sBurst.max2) return;
   if (!framed(sBurst.max1)) return;

@@ -166,6 +166,11 @@ bool ortekMCE(Signal& s, float T) {
 
 }  // namespace
 
+// Needs of tryTDC: screen's frame length and its gap of kGapT units, for
+// the shortest unit.
+const Signal::FrameNeeds Signal::needsTDC =
+    Signal::FrameNeeds().bursts(8).framed(kGapT * kTdc56T);
+
 void Signal::tryTDC() {
   float T = unitOf(*pFrame);
   if (!screen(*this, T) || !decodeFirst(*this, T)) return;

@@ -40,6 +40,10 @@ bool leftEdgeFits(Signal& s) {
 
 }  // namespace
 
+// Needs of tryX10: its two frame lengths.
+const Signal::FrameNeeds Signal::needsX10 =
+    Signal::FrameNeeds().length(kShortBursts).length(kFullBursts);
+
 void Signal::tryX10() {
   if (nFrameL != kFullBursts && nFrameL != kShortBursts) return;
   if (!shapeFits(*this) || !leftEdgeFits(*this)) return;

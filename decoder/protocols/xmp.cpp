@@ -153,9 +153,14 @@ void Xmp::remark(const char* fmt, ...) {
   append(text);
 }
 
+// Frame lengths (bursts) of an XMP frame: 16 to 18, or 25 and 26 for the
+// long form.
+bool xmpLength(int L) {
+  return L == 16 || L == 17 || L == 18 || L == 25 || L == 26;
+}
+
 bool Xmp::accept() {
-  int L = g.nFrameL;
-  if (L != 16 && L != 17 && L != 18 && L != 25 && L != 26) return false;
+  if (!xmpLength(g.nFrameL)) return false;
   gapFloor = kGapPerNibble * g.sBurst.max2;
   if (!g.framed(static_cast<float>(gapFloor)) || !g.framed(kMinGap))
     return false;
@@ -580,7 +585,20 @@ void Xmp::run() {
 
 }  // namespace
 
+// Needs of tryXMP: the lengths of xmpLength and the gap after each half
+// (accept).
+const Signal::FrameNeeds Signal::needsXMP = Signal::FrameNeeds()
+                                                .length(16)
+                                                .length(17)
+                                                .length(18)
+                                                .length(25)
+                                                .length(26)
+                                                .framed(kMinGap);
+
 void Signal::tryXMP() {
+  // The frame scan runs this test at every frame length; most lengths are
+  // ruled out before the test's working state is set up.
+  if (!xmpLength(nFrameL)) return;
   Xmp x(*this);
   x.run();
 }

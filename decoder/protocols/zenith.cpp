@@ -71,6 +71,10 @@ void report(Signal& s, int bits, int leadIns) {
 
 }  // namespace
 
+// Needs of tryZenith: its shortest frame.
+const Signal::FrameNeeds Signal::needsZenith =
+    Signal::FrameNeeds().bursts(kMinBursts);
+
 void Signal::tryZenith() {
   if (nFrameL < kMinBursts || !framed(kFrameGap * sOff.max1)) return;
   int leadIns = nFrameL % 3, bits = nFrameL / 3;
