@@ -116,3 +116,24 @@ TEST(FuzzRegression, RawCodesWatch) {
   };
   for (const Case& c : cases) EXPECT_EQ(watched(c.text), c.found) << c.text;
 }
+
+TEST(FuzzRegression, RawRemoteWithRepeatFrameAndCodesIsAParseFailure) {
+  // The library follows a null pointer loading this remote; the child
+  // process that reads the file first tells, and the run ends with the
+  // parse failure message.
+  tt::TempDir dir;
+  tt::write_file(dir / "raw.lircd.conf",
+                 "begin remote\n"
+                 "name v\n"
+                 "flags RAW_CODES 6\n"
+                 " repeat 9  2\n"
+                 "  begin codes\n"
+                 "s 0\n"
+                 "end codes\n"
+                 "\n"
+                 "end remote\n");
+  tt::Run run = tt::tavrel({"-o", dir / "raw.xml", dir / "raw.lircd.conf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "parsing of config file failed\n");
+  EXPECT_FALSE(tt::exists(dir / "raw.xml"));
+}
