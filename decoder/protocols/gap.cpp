@@ -272,8 +272,10 @@ const Signal::FrameNeeds Signal::needsGap =
     Signal::FrameNeeds().bursts(kMinBursts, kMaxBursts).gapOverLongestBurst();
 
 void Signal::tryGap() {
-  assert(nFrameL <= kMaxBursts && "nFrameL <= sizeof(cBits)*8+1");
+  // A frame resumed from the caller's context may be longer than the bit
+  // buffer holds: it is turned away before the capacity is asserted.
   if (nFrameL < kMinBursts || nFrameL > kMaxBursts) return;
+  assert(nFrameL <= kMaxBursts && "nFrameL <= sizeof(cBits)*8+1");
   const float gap = *pFrameEnd;
   if (!equalOns(*this, gap)) return;
   // The shortest gap that can separate frames, kept as a float like the
