@@ -1,6 +1,7 @@
 #include "decoding.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "pronto.h"
 #include "settings.h"
@@ -31,15 +32,34 @@ size_t vespin_str(std::string& decoding, int freq, int* data, int intro_length,
       '\0';
   if (protocol[0] == '\0') {
     decoding.clear();
-  } else {
-    decoding = strprintf(
-        "<decoding protocol=\"%s\" device=\"%d\" subdevice=\"%d\" "
-        "obc=\"%d\" hex0=\"%d\" hex1=\"%d\" hex2=\"%d\" hex3=\"%d\" "
-        "misc=\"%s\" error=\"%s\"/>",
-        xml_escape(protocol).c_str(), device, subdevice, obc, hex[0], hex[1],
-        hex[2], hex[3], xml_escape(misc_message).c_str(),
-        xml_escape(error_message).c_str());
+    return 0;
   }
+  // The element "<decoding protocol=\"%s\" device=\"%d\" subdevice=\"%d\"
+  // obc=\"%d\" hex0=\"%d\" hex1=\"%d\" hex2=\"%d\" hex3=\"%d\" misc=\"%s\"
+  // error=\"%s\"/>", put together piece by piece: it is written for every
+  // decoding of every code.
+  auto number = [&decoding](const char* attribute, int value) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    decoding += attribute;
+    decoding.append(digits, static_cast<size_t>(end - digits));
+    decoding += '"';
+  };
+  decoding.assign("<decoding protocol=\"");
+  decoding += xml_escape(protocol);
+  decoding += '"';
+  number(" device=\"", device);
+  number(" subdevice=\"", subdevice);
+  number(" obc=\"", obc);
+  number(" hex0=\"", hex[0]);
+  number(" hex1=\"", hex[1]);
+  number(" hex2=\"", hex[2]);
+  number(" hex3=\"", hex[3]);
+  decoding += " misc=\"";
+  decoding += xml_escape(misc_message);
+  decoding += "\" error=\"";
+  decoding += xml_escape(error_message);
+  decoding += "\"/>";
   return decoding.size();
 }
 

@@ -43,14 +43,15 @@ namespace {
 void append_word(std::string& line, unsigned word) {
   static const char kDigits[] = "0123456789abcdef";
   char buf[1 + 2 * sizeof(unsigned)];
-  int n = 0;
+  char* end = buf + sizeof buf;
+  char* p = end;
   do {
-    buf[n++] = kDigits[word & 0xF];
+    *--p = kDigits[word & 0xF];
     word >>= 4;
   } while (word != 0);
-  while (n < 4) buf[n++] = '0';
-  line += ' ';
-  while (n > 0) line += buf[--n];
+  while (end - p < 4) *--p = '0';
+  *--p = ' ';
+  line.append(p, static_cast<size_t>(end - p));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // frame one burst at a time, keep the duration sets current, and run the
 // protocol tests in table order until one of them writes a protocol name.
 #include <algorithm>
+#include <limits>
 
 #include "core/context_words.h"
 #include "core/signal.h"
@@ -106,28 +107,69 @@ class NeedsIndex {
     for (int k = 0; k < Signal::kTests; ++k) {
       const Signal::FrameNeeds& n = *Signal::Needs[k];
       const unsigned bit = 1u << k;
-      add(gaps_, n.minGap, bit);
-      add(framed_, n.minFramed, bit);
-      add(left_, n.minLeft, bit);
+      if (n.minGap > 0) add(gaps_, n.minGap, bit);
+      if (n.minFramed > 0) add(framed_, n.minFramed, bit);
+      if (n.minLeft > 0) add(left_, n.minLeft, bit);
+      if (n.minTotal > 0) add(totals_, n.minTotal, bit);
+      if (n.maxTotal > 0) add(negTotals_, -n.maxTotal, bit);
+      if (n.minGapInOnce > 0) add(onceGaps_, n.minGapInOnce, bit);
+      if (n.maxFirstOn > 0) firstOnTests_ |= bit;
+      if (n.framedPerOff > 0) perOffTests_ |= bit;
       if (n.gapOverBursts) overBursts_ |= bit;
       if (n.framedOverTotal) overTotal_ |= bit;
       for (int level = 0; level < kTabledLevels; ++level)
         if (level > n.maxPreemptLevel) byLevel_[level] |= bit;
     }
+    shortGapLacks_ = gaps_.tests | framed_.tests | overBursts_;
+    shortGap_ = std::min(gaps_.count > 0 ? gaps_.value[0] : kNoGap,
+                         framed_.count > 0 ? framed_.value[0] : kNoGap);
+  }
+
+  // The tests a frame starting with this gap in front lacks the needs of,
+  // whatever its length.
+  unsigned lackingAtStart(const Signal& s) const {
+    unsigned m = below(left_, s.leftGap);
+    const double on = s.pFrame[0];
+    for (unsigned t = firstOnTests_; t != 0; t &= t - 1) {
+      const int k = __builtin_ctz(t);
+      const Signal::FrameNeeds& n = *Signal::Needs[k];
+      if (on < n.minFirstOn || on > n.maxFirstOn) m |= 1u << k;
+    }
+    return m;
   }
 
   // The tests the frame under test lacks the needs of, given the live
-  // preemption level.
-  unsigned lacking(const Signal& s) const {
+  // preemption level and what lackingAtStart gave for its start.
+  unsigned lacking(const Signal& s, unsigned atStart) const {
     const int L = s.nFrameL;
     unsigned m = L >= 0 && L < kTabledLengths ? byLength_[L] : lengthMask(L);
+    const int level = std::min(std::max(s.nPreemptLevel, 0), kTabledLevels - 1);
+    m |= atStart | byLevel_[level];
+    // Each kind of need is looked at only while a test it concerns is
+    // still to run.
     const float g = *s.pFrameEnd;
-    m |=
-        below(gaps_, g) | below(framed_, s.framedGap) | below(left_, s.leftGap);
-    if (g < s.sBurst.max1) m |= overBursts_;
-    if (s.framedGap < s.total) m |= overTotal_;
-    int level = std::min(std::max(s.nPreemptLevel, 0), kTabledLevels - 1);
-    return m | byLevel_[level];
+    if (g < shortGap_ && g < s.sBurst.max1) {
+      // A frame ending inside a signal: its trailing gap (and so its
+      // framing gap) is short of every gap threshold and of the longest
+      // burst.
+      m |= shortGapLacks_;
+    } else {
+      if (gaps_.tests & ~m) m |= below(gaps_, g);
+      if (framed_.tests & ~m) m |= below(framed_, s.framedGap);
+      if (overBursts_ & ~m && g < s.sBurst.max1) m |= overBursts_;
+    }
+    if (overTotal_ & ~m && s.framedGap < s.total) m |= overTotal_;
+    if (totals_.tests & ~m) m |= below(totals_, s.total);
+    if (negTotals_.tests & ~m) m |= below(negTotals_, -double(s.total));
+    if (onceGaps_.tests & ~m && s.pFrameEnd < s.pDuration + 2 * s.nSingle)
+      m |= below(onceGaps_, g);
+    for (unsigned t = perOffTests_ & ~m; t != 0; t &= t - 1) {
+      const int k = __builtin_ctz(t);
+      const float x =
+          static_cast<float>(Signal::Needs[k]->framedPerOff * s.sOff.max1);
+      if (s.framedGap < x) m |= 1u << k;
+    }
+    return m;
   }
 
  private:
@@ -137,9 +179,10 @@ class NeedsIndex {
   // Thresholds of one kind of need, ascending, with the tests that need at
   // least each (the tests of all higher thresholds included).
   struct Thresholds {
+    unsigned tests = 0;  // every test with a threshold of this kind
     int count = 0;
     double value[Signal::kTests];
-    unsigned atLeast[Signal::kTests];
+    unsigned atLeast[Signal::kTests + 1] = {};  // [count]: none
   };
 
   static unsigned lengthMask(int L) {
@@ -150,7 +193,7 @@ class NeedsIndex {
   }
 
   static void add(Thresholds& t, double x, unsigned bit) {
-    if (!(x > 0)) return;
+    t.tests |= bit;
     int i = 0;
     while (i < t.count && t.value[i] < x) ++i;
     if (i == t.count || t.value[i] != x) {
@@ -164,15 +207,24 @@ class NeedsIndex {
     for (int j = 0; j <= i; ++j) t.atLeast[j] |= bit;
   }
 
-  // The tests whose threshold the value falls short of.
+  // The tests whose threshold the value falls short of. Most frames end
+  // inside a signal, with a gap short of every threshold; for the others
+  // the thresholds the value reaches are counted.
   static unsigned below(const Thresholds& t, double x) {
-    int i = 0;
-    while (i < t.count && t.value[i] <= x) ++i;
-    return i < t.count ? t.atLeast[i] : 0;
+    if (t.count == 0 || x < t.value[0]) return t.atLeast[0];
+    int reached = 1;
+    for (int i = 1; i < t.count; ++i) reached += t.value[i] <= x;
+    return t.atLeast[reached];
   }
 
   unsigned byLength_[kTabledLengths];
-  Thresholds gaps_, framed_, left_;
+  Thresholds gaps_, framed_, left_, totals_, negTotals_, onceGaps_;
+  unsigned firstOnTests_ = 0, perOffTests_ = 0;
+  // Below the smallest gap and framing thresholds (and the longest burst)
+  // the frame lacks the needs of every test with gap needs.
+  static constexpr double kNoGap = std::numeric_limits<double>::infinity();
+  double shortGap_ = kNoGap;
+  unsigned shortGapLacks_ = 0;
   unsigned overBursts_ = 0, overTotal_ = 0;
   unsigned byLevel_[kTabledLevels] = {};
 };
@@ -209,6 +261,7 @@ bool scanFrame(Signal& s, int i, int maxLen) {
   const Signal::TestFn* funcs = s.pFuncs;
   // Tests of another table than Funcs have no needs to go by.
   const NeedsIndex* needs = funcs == Signal::Funcs ? &needsIndex() : nullptr;
+  const unsigned lackingAtStart = needs ? needs->lackingAtStart(s) : 0;
   for (;;) {
     // p is the last burst; its off is the trailing gap.
     s.sOn.insert(p);
@@ -223,10 +276,10 @@ bool scanFrame(Signal& s, int i, int maxLen) {
     // Tests that would return at once on this frame are not called. The
     // preemption level only rises while the tests run, so a test skipped
     // by it would have declined all the same.
-    unsigned run =
-        s.nDecoder < Signal::kTests
-            ? (kAllTests & ~0u << s.nDecoder) & ~(needs ? needs->lacking(s) : 0)
-            : 0;
+    unsigned run = s.nDecoder < Signal::kTests
+                       ? (kAllTests & ~0u << s.nDecoder) &
+                             ~(needs ? needs->lacking(s, lackingAtStart) : 0)
+                       : 0;
     for (; run != 0; run &= run - 1) {
       s.nDecoder = static_cast<unsigned>(__builtin_ctz(run));
       // Tests must leave the frame as they found it unless they report.

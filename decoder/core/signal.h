@@ -50,6 +50,14 @@ class Signal {
     bool gapOverBursts = false;     // *pFrameEnd at least sBurst.max1
     bool framedOverTotal = false;   // framedGap at least total
     int maxPreemptLevel = 1 << 30;  // declines when nPreemptLevel is above
+    // total within [minTotal, maxTotal], compared as double.
+    double minTotal = 0, maxTotal = 0;  // maxTotal 0: no upper bound
+    // pFrame[0] within [minFirstOn, maxFirstOn], compared as double.
+    double minFirstOn = 0, maxFirstOn = 0;  // maxFirstOn 0: none
+    // framedGap at least float(framedPerOff * sOff.max1) (0: none).
+    double framedPerOff = 0;
+    // *pFrameEnd at least this when the frame ends in the once part.
+    double minGapInOnce = 0;
 
     constexpr FrameNeeds bursts(int lo, int hi = 1 << 30) const {
       FrameNeeds n = *this;
@@ -91,6 +99,28 @@ class Signal {
     constexpr FrameNeeds preemptAtMost(int level) const {
       FrameNeeds n = *this;
       n.maxPreemptLevel = level;
+      return n;
+    }
+    constexpr FrameNeeds totalWithin(double lo, double hi) const {
+      FrameNeeds n = *this;
+      n.minTotal = lo;
+      n.maxTotal = hi;
+      return n;
+    }
+    constexpr FrameNeeds firstOnWithin(double lo, double hi) const {
+      FrameNeeds n = *this;
+      n.minFirstOn = lo;
+      n.maxFirstOn = hi;
+      return n;
+    }
+    constexpr FrameNeeds framedOverLongestOff(double factor) const {
+      FrameNeeds n = *this;
+      n.framedPerOff = factor;
+      return n;
+    }
+    constexpr FrameNeeds gapInOncePart(double x) const {
+      FrameNeeds n = *this;
+      n.minGapInOnce = x;
       return n;
     }
     // Whether a frame of L bursts can meet the length needs.

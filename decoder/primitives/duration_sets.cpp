@@ -1,45 +1,19 @@
 // Duration sets: incremental statistics of a frame's ons, offs and bursts.
 #include "primitives/duration_sets.h"
 
-#include <algorithm>
-
 namespace {
 constexpr float kEmptyMin = 1e9f;  // value of an unfilled low place (us)
 constexpr float kEmptyMax = 0.0f;  // value of an unfilled high place (us)
 }  // namespace
-
-void SortedFloats::insert(float x) {
-  auto at = std::lower_bound(v_.begin(), v_.end(), x);
-  if (at == v_.end() || *at != x) v_.insert(at, x);
-}
 
 void setOn::clear() {
   min1 = kEmptyMin;
   max1 = max2 = kEmptyMax;
 }
 
-void setOn::insert(const float* p) {
-  const float x = *p;
-  if (x < min1) min1 = x;
-  if (x > max2) {
-    if (x > max1) {
-      max2 = max1;
-      max1 = x;
-    } else {
-      max2 = x;  // a value equal to max1 fills the second place
-    }
-  }
-}
-
 void setOff::clear() {
   min1 = kEmptyMin;
   max1 = kEmptyMax;
-}
-
-void setOff::insert(const float* p) {
-  const float x = *p;
-  if (x < min1) min1 = x;
-  if (x > max1) max1 = x;
 }
 
 void setBurst::clearF() {

@@ -6,6 +6,7 @@
 #ifndef VESPIN_DURATION_SETS_H
 #define VESPIN_DURATION_SETS_H
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -17,7 +18,19 @@ struct setOn {
 
   setOn() { clear(); }
   void clear();
-  void insert(const float* p);
+  // Inline: the frame scan inserts one on per frame length.
+  void insert(const float* p) {
+    const float x = *p;
+    if (x < min1) min1 = x;
+    if (x > max2) {
+      if (x > max1) {
+        max2 = max1;
+        max1 = x;
+      } else {
+        max2 = x;  // a value equal to max1 fills the second place
+      }
+    }
+  }
 };
 
 // Statistics of the interior off durations of a frame.
@@ -27,7 +40,11 @@ struct setOff {
 
   setOff() { clear(); }
   void clear();
-  void insert(const float* p);
+  void insert(const float* p) {
+    const float x = *p;
+    if (x < min1) min1 = x;
+    if (x > max1) max1 = x;
+  }
 };
 
 // Sorted distinct values, kept in one array: a frame holds at most about a
@@ -35,16 +52,21 @@ struct setOff {
 // less than a tree node. Iteration runs in ascending order.
 class SortedFloats {
  public:
+  SortedFloats() { v_.reserve(kInitialRoom); }
   using const_iterator = std::vector<float>::const_iterator;
   const_iterator begin() const { return v_.begin(); }
   const_iterator end() const { return v_.end(); }
   std::size_t size() const { return v_.size(); }
   bool empty() const { return v_.empty(); }
   // Adds x unless an equal value is there already.
-  void insert(float x);
+  void insert(float x) {
+    auto at = std::lower_bound(v_.begin(), v_.end(), x);
+    if (at == v_.end() || *at != x) v_.insert(at, x);
+  }
   void clear() { v_.clear(); }
 
  private:
+  static constexpr std::size_t kInitialRoom = 32;  // values, before growing
   std::vector<float> v_;
 };
 

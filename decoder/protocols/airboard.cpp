@@ -75,9 +75,10 @@ bool readBytes(Signal& s, int& count, int& mark) {
 
 }  // namespace
 
-// Needs of tryAirboard: frameFits' frame length and gap in front.
+// Needs of tryAirboard: frameFits' frame length, gap in front, and
+// trailing gap unless the frame is cut short by the repeat part.
 const Signal::FrameNeeds Signal::needsAirboard =
-    Signal::FrameNeeds().bursts(5).framedLeft(kFraming);
+    Signal::FrameNeeds().bursts(5).framedLeft(kFraming).gapInOncePart(kFraming);
 
 void Signal::tryAirboard() {
   if (!frameFits(*this)) return;

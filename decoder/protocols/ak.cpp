@@ -65,9 +65,13 @@ bool readBits(Signal& s, char* name, size_t room) {
 
 }  // namespace
 
-// Needs of tryAK: shapeFits' frame length and framing gap.
+// Needs of tryAK: shapeFits' frame length, framing gap and frame length in
+// microseconds.
 const Signal::FrameNeeds Signal::needsAK =
-    Signal::FrameNeeds().bursts(5).framed(kMinFramingGap);
+    Signal::FrameNeeds()
+        .bursts(5)
+        .framed(kMinFramingGap)
+        .totalWithin(kMinTotal, kMaxTotal);
 
 void Signal::tryAK() {
   if (!shapeFits(*this)) return;

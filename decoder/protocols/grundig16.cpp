@@ -42,9 +42,12 @@ void putMsbBit(Signal& s, int pos, int v) {
 
 }  // namespace
 
-// Needs of tryGrundig16: its first check's frame lengths and trailing gap.
+// Needs of tryGrundig16: its first check.
 const Signal::FrameNeeds Signal::needsGrundig16 =
-    Signal::FrameNeeds().bursts(kMinBursts, kMaxBursts).gap(kMinGap);
+    Signal::FrameNeeds()
+        .bursts(kMinBursts, kMaxBursts)
+        .gap(kMinGap)
+        .totalWithin(kMinTotal, kMaxTotal);
 
 void Signal::tryGrundig16() {
   if (*pFrameEnd < kMinGap || total < kMinTotal || total > kMaxTotal ||

@@ -61,9 +61,13 @@ bool readVisible(Signal& s, int visible, int* x) {
 
 }  // namespace
 
-// Needs of tryLutron: its frame lengths.
+// Needs of tryLutron: the frame lengths, lead-in on and frame length in
+// microseconds of its first check.
 const Signal::FrameNeeds Signal::needsLutron =
-    Signal::FrameNeeds().bursts(kMinBursts, kMaxBursts);
+    Signal::FrameNeeds()
+        .bursts(kMinBursts, kMaxBursts)
+        .totalWithin(kMinTotal, kMaxTotal)
+        .firstOnWithin(kMinLead, kMaxLead);
 
 void Signal::tryLutron() {
   if (nFrameL < kMinBursts || nFrameL > kMaxBursts || pFrame[0] < kMinLead ||

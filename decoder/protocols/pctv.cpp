@@ -16,9 +16,12 @@ constexpr int kBits = 19;
 
 }  // namespace
 
-// Needs of tryPCTV: its longest frame.
+// Needs of tryPCTV: its longest frame and the frame length in
+// microseconds of its first check.
 const Signal::FrameNeeds Signal::needsPCTV =
-    Signal::FrameNeeds().bursts(0, kMaxBursts);
+    Signal::FrameNeeds()
+        .bursts(0, kMaxBursts)
+        .totalWithin(kMinTotal, kMaxTotal);
 
 void Signal::tryPCTV() {
   if (nFrameL > kMaxBursts || total < kMinTotal || total > kMaxTotal) return;

@@ -108,7 +108,11 @@ void reportPointer(Signal& s, int e) {
 
 // Needs of trySejin: its first check.
 const Signal::FrameNeeds Signal::needsSejin =
-    Signal::FrameNeeds().bursts(kMinBursts).framed(kMinGap);
+    Signal::FrameNeeds()
+        .bursts(kMinBursts)
+        .framed(kMinGap)
+        .totalWithin(kMinTotal, kMaxTotal)
+        .firstOnWithin(kMinLead, kMaxLead);
 
 void Signal::trySejin() {
   if (nFrameL < kMinBursts || total < kMinTotal || total > kMaxTotal ||

@@ -71,9 +71,10 @@ void report(Signal& s, int bits, int leadIns) {
 
 }  // namespace
 
-// Needs of tryZenith: its shortest frame.
+// Needs of tryZenith: its shortest frame and a framing gap of kFrameGap
+// longest offs.
 const Signal::FrameNeeds Signal::needsZenith =
-    Signal::FrameNeeds().bursts(kMinBursts);
+    Signal::FrameNeeds().bursts(kMinBursts).framedOverLongestOff(kFrameGap);
 
 void Signal::tryZenith() {
   if (nFrameL < kMinBursts || !framed(kFrameGap * sOff.max1)) return;
