@@ -4,7 +4,8 @@
 # pkg-config, xmllint, groff (man page checks) and jq (JSON output check).
 set -euo pipefail
 
-packages=(liblirc-dev cmake make g++ libgtest-dev pkg-config libxml2-utils groff-base jq)
+# Further packages a caller needs may be given as arguments.
+packages=(liblirc-dev cmake make g++ libgtest-dev pkg-config libxml2-utils groff-base jq "$@")
 
 missing=()
 for p in "${packages[@]}"; do
