@@ -1,9 +1,9 @@
 // Whole-file benchmark: tavrel's work on a large generated configuration
 // (config_gen.h), side by side with what the LIRC library alone spends
 // parsing the same file and rendering every code, and split into its
-// stages. Figures are CPU time of this process (the binary's run: of the
-// child). BENCH_CODES sets the number of codes (default 4000, plus 64 raw
-// codes).
+// stages. Figures are CPU time; the side-by-side run and the binary's run
+// count child processes too, the others this process only. BENCH_CODES sets
+// the number of codes (default 4000, plus 64 raw codes).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -63,10 +63,19 @@ const Fixture& fixture() {
   return f;
 }
 
+// CPU time of this process and of the child processes it has waited for
+// (the driver reads a configuration in a child first).
 double cpuSeconds() {
   timespec t;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+  rusage children;
+  getrusage(RUSAGE_CHILDREN, &children);
+  auto seconds = [](const timeval& v) {
+    return static_cast<double>(v.tv_sec) +
+           1e-6 * static_cast<double>(v.tv_usec);
+  };
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec) +
+         seconds(children.ru_utime) + seconds(children.ru_stime);
 }
 
 ir_remote* load(const std::string& path) {

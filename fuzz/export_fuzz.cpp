@@ -6,9 +6,12 @@
 // with its one-line error (a rejected file, a file without remotes) simply
 // ends the input here.
 #include <fcntl.h>
+#include <pthread.h>
+#include <sanitizer/common_interface_defs.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +51,23 @@ std::FILE* openText(const uint8_t* data, size_t size) {
   return fmemopen(const_cast<uint8_t*>(data), size, "r");
 }
 
+// The driver reads each configuration in a child process first, to see
+// whether the LIRC library dies on it. In that child the fuzzer's and the
+// sanitizers' crash handling must not run, or the library's crash would be
+// reported and saved as a finding of this target: the child dies quietly
+// (by the signal, or with status 1 after a sanitizer report that goes
+// nowhere), and the parent refuses the file as tavrel does.
+void dieQuietly() { _exit(1); }
+
+void quietChild() {
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    std::signal(sig, SIG_DFL);
+  int null = open("/dev/null", O_WRONLY);
+  if (null >= 0)
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<long>(null)));
+  __sanitizer_set_death_callback(dieQuietly);
+}
+
 }  // namespace
 
 // The LIRC library does not free every text it keeps for a remote (the
@@ -58,6 +78,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  pthread_atfork(nullptr, nullptr, quietChild);
   char dir[] = "/tmp/tavrel-export-fuzz-XXXXXX";
   if (mkdtemp(dir) == nullptr) std::abort();
   configName = std::string(dir) + "/fuzz.lircd.conf";
