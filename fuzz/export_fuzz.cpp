@@ -77,6 +77,13 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:liblirc.so\n";
 }
 
+// The driver forks for every configuration, and a fork costs in the size
+// of the process: a smaller quarantine of freed memory keeps it small
+// (freed blocks are still poisoned and reused late).
+extern "C" const char* __asan_default_options() {
+  return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   pthread_atfork(nullptr, nullptr, quietChild);
   char dir[] = "/tmp/tavrel-export-fuzz-XXXXXX";
