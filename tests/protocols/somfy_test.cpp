@@ -5,11 +5,9 @@
 
 namespace {
 
-constexpr int kBit = 1600;  // a long data burst, us
-
-// Nine bits: a long burst is a 0 when its on is short and a 1 when its on
-// is long; `pairs` sends the chosen 1 bits as two short bursts instead. The
-// last bit is carried by the closing pulse's length.
+// Nine bits of 1600 us bursts: a long burst is a 0 when its on is short and a 1
+// when its on is long; `pairs` sends the chosen 1 bits as two short bursts
+// instead. The last bit is carried by the closing pulse's length.
 vt::Train somfyFrame(unsigned bits, unsigned pairs = 0) {
   vt::Train t;
   t.pair(4800, 1600);

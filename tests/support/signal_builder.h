@@ -64,7 +64,6 @@ class Train {
  private:
   void level(bool on, int us);
   std::vector<int> d_;
-  bool startsWithMark_ = true;
 };
 
 // Frames one after the other, each followed by a space of `gap` us.
