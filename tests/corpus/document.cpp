@@ -16,7 +16,21 @@ bool ends(std::string_view s, std::string_view suffix) {
          s.substr(s.size() - suffix.size()) == suffix;
 }
 
-void put_utf8(std::string& out, unsigned long cp) {
+// The resolved value of attribute `name` in an element line; false when
+// the attribute is missing or holds a bad reference.
+bool attribute(std::string_view line, std::string_view name, std::string* out) {
+  std::string key = " " + std::string(name) + "=\"";
+  size_t start = line.find(key);
+  if (start == std::string_view::npos) return false;
+  start += key.size();
+  size_t end = line.find('"', start);
+  if (end == std::string_view::npos) return false;
+  return xml_unescape(line.substr(start, end - start), out);
+}
+
+}  // namespace
+
+void put_utf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -33,20 +47,6 @@ void put_utf8(std::string& out, unsigned long cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-// The resolved value of attribute `name` in an element line; false when
-// the attribute is missing or holds a bad reference.
-bool attribute(std::string_view line, std::string_view name, std::string* out) {
-  std::string key = " " + std::string(name) + "=\"";
-  size_t start = line.find(key);
-  if (start == std::string_view::npos) return false;
-  start += key.size();
-  size_t end = line.find('"', start);
-  if (end == std::string_view::npos) return false;
-  return xml_unescape(line.substr(start, end - start), out);
-}
-
-}  // namespace
 
 bool xml_unescape(std::string_view value, std::string* out) {
   out->clear();

@@ -4,11 +4,15 @@
 #ifndef TAVREL_TESTS_CORPUS_DOCUMENT_H
 #define TAVREL_TESTS_CORPUS_DOCUMENT_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace corpus {
+
+// Appends code point cp to out in UTF-8.
+void put_utf8(std::string& out, uint32_t cp);
 
 struct DocCode {
   int line = 0;

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "document.h"
+
 // The LIRC headers use FILE without including stdio.h themselves.
 #include <lirc/config_file.h>
 #include <lirc/ir_remote.h>
@@ -203,24 +205,6 @@ std::string hex_word(uint32_t w) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04x", w);
   return buf;
-}
-
-void put_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Length of the well-formed UTF-8 sequence at s[i] and its scalar value;
