@@ -66,7 +66,9 @@ class SortedFloats {
   void clear() { v_.clear(); }
 
  private:
-  static constexpr std::size_t kInitialRoom = 32;  // values, before growing
+  // Room for every burst of the longest frame the scan offers (100 bursts),
+  // so the buffer never grows while a signal is decoded.
+  static constexpr std::size_t kInitialRoom = 100;
   std::vector<float> v_;
 };
 
