@@ -2,8 +2,9 @@
 // (config_gen.h), side by side with what the LIRC library alone spends
 // parsing the same file and rendering every code, and split into its
 // stages. Figures are CPU time; the side-by-side run and the binary's run
-// count child processes too, the others this process only. BENCH_CODES sets
-// the number of codes (default 4000, plus 64 raw codes).
+// count child processes too, the others this process only. The in-process
+// runs load as the binary's guarded child does, without a probe child.
+// BENCH_CODES sets the number of codes (default 4000, plus 64 raw codes).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -105,12 +106,13 @@ int lircOnly(const std::string& path) {
   return rendered;
 }
 
-// tavrel's run in process: load through the driver, export the document
-// to /dev/null (its success message too), free.
+// tavrel's run in process, as the binary's guarded child does it: load
+// through the driver, export the document to /dev/null (its success
+// message too), free.
 void fullRun(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "r");
   if (f == nullptr) std::abort();
-  tavrel::LoadResult loaded = tavrel::lirc_load(f, path.c_str());
+  tavrel::LoadResult loaded = tavrel::lirc_load(f, path.c_str(), false);
   std::fclose(f);
   if (loaded.remotes == nullptr) std::abort();
   tavrel::remotes = loaded.remotes;

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "settings.h"
@@ -239,20 +240,37 @@ namespace {
 constexpr size_t kLircPiece = 4095;
 
 // Passes the pieces of the stream to the watch as the library will see
-// them; keeps a copy of the text when copy is not null.
+// them; keeps a copy of the text when copy is not null. The stream is read
+// in blocks; a piece may span two of them.
 void watch_stream(std::FILE* file, RawCodesWatch& watch, std::string* copy) {
-  std::string piece;
-  for (int c = 0; c != EOF;) {
-    piece.clear();
-    while (piece.size() < kLircPiece && (c = std::getc(file)) != EOF) {
-      piece += static_cast<char>(c);
-      if (c == '\n') break;
+  constexpr size_t kBlock = 64 * 1024;
+  std::string buf;  // unread text: the rest of a block, then the next one
+  size_t at = 0;
+  bool eof = false;
+  for (;;) {
+    if (!eof && buf.size() - at < kLircPiece) {
+      buf.erase(0, at);
+      at = 0;
+      size_t had = buf.size();
+      buf.resize(had + kBlock);
+      size_t got = std::fread(&buf[had], 1, kBlock, file);
+      buf.resize(had + got);
+      eof = got == 0;
+      if (copy) copy->append(buf, had, got);
+      continue;
     }
-    if (piece.empty()) break;
-    if (copy) copy->append(piece);
-    std::string_view line(piece.c_str());  // up to the first NUL
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    watch.line(line);
+    if (at == buf.size()) break;
+    size_t room = std::min(kLircPiece, buf.size() - at);
+    const char* begin = buf.data() + at;
+    const void* nl = std::memchr(begin, '\n', room);
+    size_t size =
+        nl ? static_cast<size_t>(static_cast<const char*>(nl) - begin) + 1
+           : room;
+    std::string_view piece(begin, size);
+    at += size;
+    piece = piece.substr(0, piece.find('\0'));  // up to the first NUL
+    if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
+    watch.line(piece);
   }
 }
 
@@ -282,7 +300,8 @@ bool parse_kills_library(std::FILE* in, const char* name) {
 
 }  // namespace
 
-LoadResult lirc_load(std::FILE* file, const char* name) {
+LoadResult lirc_load(std::FILE* file, const char* name, bool probe) {
+  drain(debug != 0);
   capture.errors = 0;
   // The library cannot load a remote whose flags name raw codes but that
   // has no codes section (it follows the missing code list and crashes):
@@ -305,7 +324,7 @@ LoadResult lirc_load(std::FILE* file, const char* name) {
     in = fmemopen(&copy[0], copy.size(), "r");
     if (in == nullptr) return {nullptr, true};
   }
-  if (parse_kills_library(in, name)) {
+  if (probe && parse_kills_library(in, name)) {
     if (in != file) std::fclose(in);
     return {nullptr, true};
   }
@@ -329,7 +348,10 @@ Rendering lirc_render(ir_remote* remote, ir_ncode* code) {
   send_buffer_init();
   Rendering r;
   r.rendered = send_buffer_put(remote, code) != 0;
-  drain(true);
+  // Only a debug run shows what the library says while rendering; the
+  // errors of a run without debug output are read (and dropped) by the
+  // next load.
+  if (debug != 0) drain(true);
   r.length = send_buffer_length();
   const lirc_t* data = send_buffer_data();
   if (r.rendered && data != nullptr && r.length > 0)

@@ -45,9 +45,11 @@ struct LoadResult {
 };
 
 // Parses an open configuration file. A configuration with a remote the
-// library cannot load (RawCodesWatch), or one the library dies reading, is
-// a parse failure.
-LoadResult lirc_load(std::FILE* file, const char* name);
+// library cannot load (RawCodesWatch) is a parse failure; so is one the
+// library dies reading, which with probe is found out by reading it first
+// in a child process. Without probe the caller guards the parse itself
+// (run_guarded).
+LoadResult lirc_load(std::FILE* file, const char* name, bool probe = true);
 
 // Watches the lines of a configuration, as the library reads them, for a
 // remote whose last flags line names the raw-codes protocol and that has

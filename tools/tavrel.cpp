@@ -1,7 +1,9 @@
 // tavrel: converts a LIRC remote configuration into an XML document with
 // each code's Pronto hex and its protocol decodings.
 #include <cstdio>
+#include <optional>
 
+#include "crash_guard.h"
 #include "lirc_adapter.h"
 #include "options.h"
 #include "settings.h"
@@ -22,13 +24,20 @@ extern "C" const char* __lsan_default_options() {
 namespace tavrel {
 
 // Loads configfile into remotes; returns only when at least one remote was
-// loaded, every failure ends the run.
-static void parse_config() {
+// loaded, every failure ends the run. Guarded, a fault while the library
+// reads the file ends the process for the guard to report.
+static void parse_config(bool guarded) {
   lirc_log_start(debug);
   std::FILE* file = std::fopen(configfile.c_str(), "r");
   if (file == nullptr)
     fatal("could not open config file '%s'\n", configfile.c_str());
-  LoadResult loaded = lirc_load(file, configfile.c_str());
+  LoadResult loaded;
+  {
+    std::optional<FaultsKill> faults;
+    if (guarded) faults.emplace();
+    loaded = lirc_load(file, configfile.c_str(), !guarded);
+  }
+  parse_survived();
   std::fclose(file);
   if (loaded.parse_error) fatal("parsing of config file failed\n");
   remotes = loaded.remotes;
@@ -44,8 +53,12 @@ int main(int argc, char** argv) {
   int status = read_options(argc, argv);
   if (status >= 0) return status;
   echo_settings();
-  remotes = nullptr;
-  parse_config();
-  xml_export();
-  return 0;
+  // The library reads the configuration once, in a child process that
+  // goes on to write the document.
+  return run_guarded([](bool guarded) {
+    remotes = nullptr;
+    parse_config(guarded);
+    xml_export();
+    return 0;
+  });
 }

@@ -1,6 +1,7 @@
-// Configurations the LIRC library dies reading: the driver parses them
-// first in a child process and refuses them as a parse failure, with the
-// same message and status as any file the parser rejects.
+// Configurations the LIRC library dies reading: the binary reads them in a
+// guarded child process, and an in-process load reads them first in a
+// probe child; both refuse them as a parse failure, with the same message
+// and status as any file the parser rejects.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -47,6 +48,17 @@ TEST(LibraryCrash, RawRemoteWithRepeatAndCodesIsAParseFailure) {
   std::fclose(in);
   EXPECT_EQ(loaded.remotes, nullptr);
   EXPECT_TRUE(loaded.parse_error);
+}
+
+TEST(LibraryCrash, TheBinaryReportsACrashingParseAsAFailure) {
+  // The binary reads the file once, in a guarded child process: the
+  // library's fault there is the same one-line failure, with no document.
+  tt::TempDir dir;
+  tt::write_file(dir / "raw.lircd.conf", kRawRepeatCodes);
+  tt::Run run = tt::tavrel({"-o", dir / "raw.xml", dir / "raw.lircd.conf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "parsing of config file failed\n");
+  EXPECT_FALSE(tt::exists(dir / "raw.xml"));
 }
 
 TEST(LibraryCrash, CrashInAnIncludedFile) {

@@ -1,0 +1,83 @@
+#include "crash_guard.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "settings.h"
+
+namespace tavrel {
+
+namespace {
+// The child's end of the pipe that tells the parent the parse is over.
+int survived_fd = -1;
+
+// The faults a library bug shows as, and the actions they had before.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kFaultCount = sizeof kFaults / sizeof kFaults[0];
+struct sigaction saved_actions[kFaultCount];
+}  // namespace
+
+FaultsKill::FaultsKill() {
+  struct sigaction fall;
+  fall.sa_handler = SIG_DFL;
+  sigemptyset(&fall.sa_mask);
+  fall.sa_flags = 0;
+  for (int k = 0; k < kFaultCount; ++k)
+    ::sigaction(kFaults[k], &fall, &saved_actions[k]);
+}
+
+FaultsKill::~FaultsKill() {
+  for (int k = 0; k < kFaultCount; ++k)
+    ::sigaction(kFaults[k], &saved_actions[k], nullptr);
+}
+
+void parse_survived() {
+  if (survived_fd < 0) return;
+  const char done = 1;
+  while (::write(survived_fd, &done, 1) < 0 && errno == EINTR) {
+  }
+  ::close(survived_fd);
+  survived_fd = -1;
+}
+
+int run_guarded(int (*work)(bool guarded)) {
+  int fds[2];
+  if (::pipe(fds) != 0) return work(false);
+  // Nothing buffered may be written twice.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return work(false);
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    survived_fd = fds[1];
+    std::exit(work(true));
+  }
+  ::close(fds[1]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  char done = 0;
+  ssize_t got;
+  while ((got = ::read(fds[0], &done, 1)) < 0 && errno == EINTR) {
+  }
+  ::close(fds[0]);
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (!WIFSIGNALED(status)) return 1;
+  if (got != 1) fatal("parsing of config file failed\n");
+  const int sig = WTERMSIG(status);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+  return 128 + sig;  // the signal was blocked or ignored
+}
+
+}  // namespace tavrel
