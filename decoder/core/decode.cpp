@@ -138,32 +138,41 @@ class NeedsIndex {
     return m;
   }
 
-  // The tests the frame under test lacks the needs of, given the live
-  // preemption level and what lackingAtStart gave for its start.
-  unsigned lacking(const Signal& s, unsigned atStart) const {
+  // The tests among `remaining` that the frame under test lacks the needs
+  // of, given the live preemption level and what lackingAtStart gave for
+  // its start. Once every remaining test is found lacking the rest of the
+  // needs is not looked at.
+  unsigned lacking(const Signal& s, unsigned atStart,
+                   unsigned remaining) const {
     const int L = s.nFrameL;
     unsigned m = L >= 0 && L < kTabledLengths ? byLength_[L] : lengthMask(L);
     const int level = std::min(std::max(s.nPreemptLevel, 0), kTabledLevels - 1);
     m |= atStart | byLevel_[level];
     // Each kind of need is looked at only while a test it concerns is
     // still to run.
+    unsigned open = remaining & ~m;
     const float g = *s.pFrameEnd;
     if (g < shortGap_ && g < s.sBurst.max1) {
       // A frame ending inside a signal: its trailing gap (and so its
       // framing gap) is short of every gap threshold and of the longest
       // burst.
       m |= shortGapLacks_;
+      open &= ~shortGapLacks_;
     } else {
-      if (gaps_.tests & ~m) m |= below(gaps_, g);
-      if (framed_.tests & ~m) m |= below(framed_, s.framedGap);
+      if (gaps_.tests & open) m |= below(gaps_, g);
+      if (framed_.tests & ~m & remaining) m |= below(framed_, s.framedGap);
       if (overBursts_ & ~m && g < s.sBurst.max1) m |= overBursts_;
+      open = remaining & ~m;
     }
-    if (overTotal_ & ~m && s.framedGap < s.total) m |= overTotal_;
-    if (totals_.tests & ~m) m |= below(totals_, s.total);
-    if (negTotals_.tests & ~m) m |= below(negTotals_, -double(s.total));
-    if (onceGaps_.tests & ~m && s.pFrameEnd < s.pDuration + 2 * s.nSingle)
+    if (open == 0) return m;
+    if (overTotal_ & open && s.framedGap < s.total) m |= overTotal_;
+    if (totals_.tests & ~m & remaining) m |= below(totals_, s.total);
+    if (negTotals_.tests & ~m & remaining)
+      m |= below(negTotals_, -double(s.total));
+    if (onceGaps_.tests & ~m & remaining &&
+        s.pFrameEnd < s.pDuration + 2 * s.nSingle)
       m |= below(onceGaps_, g);
-    for (unsigned t = perOffTests_ & ~m; t != 0; t &= t - 1) {
+    for (unsigned t = perOffTests_ & ~m & remaining; t != 0; t &= t - 1) {
       const int k = __builtin_ctz(t);
       const float x =
           static_cast<float>(Signal::Needs[k]->framedPerOff * s.sOff.max1);
@@ -276,10 +285,9 @@ bool scanFrame(Signal& s, int i, int maxLen) {
     // Tests that would return at once on this frame are not called. The
     // preemption level only rises while the tests run, so a test skipped
     // by it would have declined all the same.
-    unsigned run = s.nDecoder < Signal::kTests
-                       ? (kAllTests & ~0u << s.nDecoder) &
-                             ~(needs ? needs->lacking(s, lackingAtStart) : 0)
-                       : 0;
+    unsigned run =
+        s.nDecoder < Signal::kTests ? kAllTests & ~0u << s.nDecoder : 0;
+    if (needs && run != 0) run &= ~needs->lacking(s, lackingAtStart, run);
     for (; run != 0; run &= run - 1) {
       s.nDecoder = static_cast<unsigned>(__builtin_ctz(run));
       // Tests must leave the frame as they found it unless they report.

@@ -66,16 +66,6 @@ void setBurst::insert1(const float* p) {
   places(b, 0.0);
 }
 
-void setBurst::insert(const float* p) {
-  const double b = static_cast<double>(p[0]) + p[1];
-  const double widest = static_cast<double>(midHigh) - midLow;
-  // A value strictly inside the widest gap splits it.
-  bool stale = midLow < b && b < midHigh;
-  SortedFloats::insert(static_cast<float>(b));
-  if (places(b, widest)) stale = true;
-  if (stale) findMid();
-}
-
 void setBurst::findMid() {
   auto it = begin();
   midLow = midHigh = *it;

@@ -90,8 +90,19 @@ struct setBurst : public SortedFloats {
   void clear();
   // Adds the burst p[0] + p[1] without widest-gap upkeep.
   void insert1(const float* p);
-  // Adds the burst p[0] + p[1] and keeps the widest gap current.
-  void insert(const float* p);
+  // Adds the burst p[0] + p[1] and keeps the widest gap current. Inline:
+  // the frame scan adds one burst per frame length, and most bursts lie
+  // between the third smallest and third largest, where no place changes.
+  void insert(const float* p) {
+    const double b = static_cast<double>(p[0]) + p[1];
+    // A value strictly inside the widest gap splits it.
+    bool stale = midLow < b && b < midHigh;
+    SortedFloats::insert(static_cast<float>(b));
+    if ((b < min3 || b > max3) &&
+        places(b, static_cast<double>(midHigh) - midLow))
+      stale = true;
+    if (stale) findMid();
+  }
   // Recomputes midLow and midHigh from the whole set; set must be non-empty.
   void findMid();
 
