@@ -198,7 +198,8 @@ void RawCodesWatch::line(std::string_view text) {
   };
   size_t end;
   std::string_view key = token(0, &end);
-  if (key.empty() || key[0] == '#') return;
+  // Only "begin", "end" and "flags" lines matter; most lines are codes.
+  if (key.size() != 3 && key.size() != 5) return;
   std::string_view value = token(end, &end);
   bool codes = is(value, "codes") || is(value, "raw_codes");
   if (is(key, "begin")) {

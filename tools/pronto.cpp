@@ -1,5 +1,6 @@
 #include "pronto.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "settings.h"
@@ -37,37 +38,40 @@ unsigned us2ccftime(int ccftime, unsigned freq) {
 
 namespace {
 
-// Appends " " and the word as at least four lowercase hexadecimal digits
-// (printf's " %04x"), without a format call per word: a code has up to
-// 257 words.
-void append_word(std::string& line, unsigned word) {
+// Longest word text: a space and eight hexadecimal digits.
+constexpr size_t kWordRoom = 9;
+
+// Writes " " and the word as at least four lowercase hexadecimal digits
+// (printf's " %04x") at p and returns the end, without a format call per
+// word: a code has up to 257 words.
+char* put_word(char* p, unsigned word) {
   static const char kDigits[] = "0123456789abcdef";
-  char buf[1 + 2 * sizeof(unsigned)];
-  char* end = buf + sizeof buf;
-  char* p = end;
-  do {
-    *--p = kDigits[word & 0xF];
-    word >>= 4;
-  } while (word != 0);
-  while (end - p < 4) *--p = '0';
-  *--p = ' ';
-  line.append(p, static_cast<size_t>(end - p));
+  int digits = 4;
+  while (digits < 8 && (word >> (4 * digits)) != 0) ++digits;
+  *p++ = ' ';
+  for (int k = digits - 1; k >= 0; --k) *p++ = kDigits[(word >> (4 * k)) & 0xF];
+  return p;
 }
 
 }  // namespace
 
 std::string ccf_line(unsigned freq, const std::vector<int>& durations,
                      int min_remaining_gap) {
+  static constexpr char kOpen[] = "      <ccf>0000";
+  static constexpr char kClose[] = "</ccf>\n";
   int wptr = static_cast<int>(durations.size());
-  std::string line = "      <ccf>0000";
-  // Each word takes 5 characters, the longest more.
-  line.reserve(line.size() + 5 * (durations.size() + 4) + 7);
-  append_word(line, freq2ccfcode(freq));
-  append_word(line, static_cast<unsigned>(intro_length(wptr)));
-  append_word(line, 0u);
-  for (int d : durations) append_word(line, us2ccftime(d, freq));
-  append_word(line, us2ccftime(min_remaining_gap, freq));
-  line += "</ccf>\n";
+  std::string line(
+      sizeof kOpen - 1 + kWordRoom * (durations.size() + 4) + sizeof kClose - 1,
+      '\0');
+  char* p = &line[0];
+  p = std::copy_n(kOpen, sizeof kOpen - 1, p);
+  p = put_word(p, freq2ccfcode(freq));
+  p = put_word(p, static_cast<unsigned>(intro_length(wptr)));
+  p = put_word(p, 0u);
+  for (int d : durations) p = put_word(p, us2ccftime(d, freq));
+  p = put_word(p, us2ccftime(min_remaining_gap, freq));
+  p = std::copy_n(kClose, sizeof kClose - 1, p);
+  line.resize(static_cast<size_t>(p - line.data()));
   return line;
 }
 

@@ -84,25 +84,43 @@ std::string lircdata_line(const ir_remote& r) {
   return s;
 }
 
+// The code number as the document prints it: "0x" and at least 16
+// uppercase hexadecimal digits of its low 32 bits (printf's "0x%016X").
+void append_codeno(std::string& text, unsigned codeno) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  char digits[16];
+  for (int k = 15; k >= 0; --k, codeno >>= 4) digits[k] = kDigits[codeno & 0xF];
+  text += "0x";
+  text.append(digits, sizeof digits);
+}
+
+// One code's element, written with a single write.
 void do_code(XmlOutput& out, ir_remote* remote, ir_ncode* code,
              VespinEntry entry) {
   std::string name = xml_escape(text_of(code->name));
   unsigned codeno = low32(code->code);
   Rendering r = lirc_render(remote, code);
+  std::string text;
   if (!r.rendered) {
-    out.write(strprintf(
-        "    <failedcode name=\"%s\" codeno=\"0x%016X\" length=\"%d\"/>\n",
-        name.c_str(), codeno, r.length));
+    text = "    <failedcode name=\"" + name + "\" codeno=\"";
+    append_codeno(text, codeno);
+    text += strprintf("\" length=\"%d\"/>\n", r.length);
+    out.write(text);
     return;
   }
   int freq = static_cast<int>(remote->freq);
-  out.write(strprintf("    <code name=\"%s\" codeno=\"0x%016X\">\n",
-                      name.c_str(), codeno));
+  text = "    <code name=\"" + name + "\" codeno=\"";
+  append_codeno(text, codeno);
+  text += "\">\n";
   for (const std::string& decoding :
-       decode_rendering(freq, r.durations, r.min_remaining_gap, entry))
-    out.write(strprintf("      %s\n", decoding.c_str()));
-  out.write(ccf_line(remote->freq, r.durations, r.min_remaining_gap));
-  out.write("    </code>\n");
+       decode_rendering(freq, r.durations, r.min_remaining_gap, entry)) {
+    text += "      ";
+    text += decoding;
+    text += '\n';
+  }
+  text += ccf_line(remote->freq, r.durations, r.min_remaining_gap);
+  text += "    </code>\n";
+  out.write(text);
 }
 
 // Writes one remote; returns whether it was selected.

@@ -67,6 +67,14 @@ bool xml_forbidden(char32_t cp) {
 }  // namespace
 
 std::string xml_escape(std::string_view text) {
+  // Most names are printable ASCII without XML specials: kept as they are.
+  bool plain = true;
+  for (char c : text) {
+    unsigned char b = static_cast<unsigned char>(c);
+    plain = plain && b >= 0x20 && b < 0x7F && c != '&' && c != '<' &&
+            c != '>' && c != '"';
+  }
+  if (plain) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
