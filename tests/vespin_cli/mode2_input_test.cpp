@@ -89,6 +89,9 @@ TEST(Mode2Input, ErrorsNameTheirLineAndDropTheirSignal) {
        "or 'timeout N'"},
       {"pulse 0", "zero duration '0'"},
       {"space -560", "negative duration '-560'"},
+      // Found by fuzzing: digits beyond the 64-bit range after the sign.
+      {"pulse -44444444444444444444804977268",
+       "negative duration '-44444444444444444444804...'"},
       {"timeout 0", "zero duration '0'"},
       {"pulse 2147483648", "duration is too long (at most 2147483647 us)"},
   };

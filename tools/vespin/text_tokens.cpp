@@ -49,10 +49,10 @@ NumberStatus parseDecimal(std::string_view text, int64_t max, int64_t& value) {
   bool tooLarge = false;
   for (char c : text) {
     if (c < '0' || c > '9') return NumberStatus::kMalformed;
-    if (!tooLarge) {
-      v = v * 10 + (c - '0');
-      if (v > max) tooLarge = true;
-    }
+    // v * 10 + d > max, tested without computing a value beyond max.
+    const int d = c - '0';
+    if (!tooLarge && (d > max || v > (max - d) / 10)) tooLarge = true;
+    if (!tooLarge) v = v * 10 + d;
   }
   if (tooLarge) return NumberStatus::kTooLarge;
   value = v;
