@@ -221,8 +221,8 @@ class NeedsIndex {
   // the thresholds the value reaches are counted.
   static unsigned below(const Thresholds& t, double x) {
     if (t.count == 0 || x < t.value[0]) return t.atLeast[0];
-    int reached = 1;
-    for (int i = 1; i < t.count; ++i) reached += t.value[i] <= x;
+    int reached = 1;  // the thresholds reached are the first ones
+    while (reached < t.count && t.value[reached] <= x) ++reached;
     return t.atLeast[reached];
   }
 

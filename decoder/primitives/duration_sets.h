@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 // Statistics of the on durations of a frame.
 struct setOn {
@@ -49,27 +49,48 @@ struct setOff {
 
 // Sorted distinct values, kept in one array: a frame holds at most about a
 // hundred bursts, so an insertion that moves the larger values up costs
-// less than a tree node. Iteration runs in ascending order.
+// less than a tree node. The array lives in the object and has room for
+// every burst of the longest frame the scan offers (100 bursts), so no
+// decode allocates for it; only a resumed frame longer than that (its
+// length comes from the caller's context) moves it to the heap. Iteration
+// runs in ascending order.
 class SortedFloats {
  public:
-  SortedFloats() { v_.reserve(kInitialRoom); }
-  using const_iterator = std::vector<float>::const_iterator;
-  const_iterator begin() const { return v_.begin(); }
-  const_iterator end() const { return v_.end(); }
-  std::size_t size() const { return v_.size(); }
-  bool empty() const { return v_.empty(); }
+  SortedFloats() = default;
+  SortedFloats(const SortedFloats&) = delete;
+  SortedFloats& operator=(const SortedFloats&) = delete;
+  using const_iterator = const float*;
+  const_iterator begin() const { return data_; }
+  const_iterator end() const { return data_ + size_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   // Adds x unless an equal value is there already.
   void insert(float x) {
-    auto at = std::lower_bound(v_.begin(), v_.end(), x);
-    if (at == v_.end() || *at != x) v_.insert(at, x);
+    float* at = std::lower_bound(data_, data_ + size_, x);
+    if (at != data_ + size_ && *at == x) return;
+    const std::size_t index = static_cast<std::size_t>(at - data_);
+    if (size_ == room_) grow();
+    at = data_ + index;
+    std::copy_backward(at, data_ + size_, data_ + size_ + 1);
+    *at = x;
+    ++size_;
   }
-  void clear() { v_.clear(); }
+  void clear() { size_ = 0; }
 
  private:
-  // Room for every burst of the longest frame the scan offers (100 bursts),
-  // so the buffer never grows while a signal is decoded.
-  static constexpr std::size_t kInitialRoom = 100;
-  std::vector<float> v_;
+  static constexpr std::size_t kInlineRoom = 100;
+  void grow() {
+    std::unique_ptr<float[]> bigger(new float[2 * room_]);
+    std::copy(data_, data_ + size_, bigger.get());
+    heap_ = std::move(bigger);
+    data_ = heap_.get();
+    room_ *= 2;
+  }
+  float inline_[kInlineRoom];
+  std::unique_ptr<float[]> heap_;
+  float* data_ = inline_;
+  std::size_t size_ = 0;
+  std::size_t room_ = kInlineRoom;
 };
 
 // Sorted distinct burst durations (on + following off) with the three

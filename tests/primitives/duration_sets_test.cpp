@@ -173,4 +173,20 @@ TEST(DurationSets, ClearKeepsTheOldGapAndClearFKeepsTheSet) {
   EXPECT_EQ(s.midHigh, 2000);
 }
 
+TEST(DurationSets, SortedSetOutgrowsItsInlineRoom) {
+  // A frame resumed from a caller's context may be longer than the 100
+  // bursts the set holds in place: it moves to the heap, stays sorted and
+  // distinct, and starts over in place after clear.
+  SortedFloats s;
+  for (int k = 0; k < 300; ++k) s.insert(static_cast<float>((k * 37) % 250));
+  ASSERT_EQ(s.size(), 250u);
+  float expected = 0;
+  for (float x : s) EXPECT_EQ(x, expected++);
+  s.clear();
+  EXPECT_TRUE(s.empty());
+  s.insert(5);
+  s.insert(1);
+  EXPECT_EQ(std::vector<float>(s.begin(), s.end()), (std::vector<float>{1, 5}));
+}
+
 }  // namespace
