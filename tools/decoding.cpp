@@ -45,6 +45,9 @@ size_t vespin_str(std::string& decoding, int freq, int* data, int intro_length,
     decoding.append(digits, static_cast<size_t>(end - digits));
     decoding += '"';
   };
+  // Room for the element with short texts, so that it grows at most once.
+  constexpr size_t kElementRoom = 256;
+  decoding.reserve(kElementRoom);
   decoding.assign("<decoding protocol=\"");
   decoding += xml_escape(protocol);
   decoding += '"';
