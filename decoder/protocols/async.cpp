@@ -122,9 +122,14 @@ int Signal::decodeAsync(float* p, int bitPos, int runMask, double minT,
 
 // Needs of tryAsync: more than four bursts, no preemption, and framing by
 // kAsyncFraming longest durations, which is more than the longest burst
-// (a burst is at most twice the longest duration).
+// (a burst is at most twice the longest duration) and at least as much as
+// kAsyncFraming longest offs.
 const Signal::FrameNeeds Signal::needsAsync =
-    Signal::FrameNeeds().bursts(5).preemptAtMost(0).gapOverLongestBurst();
+    Signal::FrameNeeds()
+        .bursts(5)
+        .preemptAtMost(0)
+        .gapOverLongestBurst()
+        .framedOverLongestOff(kAsyncFraming);
 
 void Signal::tryAsync() {
   if (nFrameL <= 4 || nPreemptLevel > 0) return;

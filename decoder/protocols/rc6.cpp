@@ -102,9 +102,12 @@ void name(Signal& s, const char* text) { std::strcpy(s.pProtocol, text); }
 
 }  // namespace
 
-// Needs of tryRC6: screen's frame length and trailing gap.
-const Signal::FrameNeeds Signal::needsRC6 =
-    Signal::FrameNeeds().bursts(kMinFrameBursts).gap(k20T);
+// Needs of tryRC6: screen's frame length and trailing gap, and its leader
+// mark (the frame's longest duration, so within screen's range).
+const Signal::FrameNeeds Signal::needsRC6 = Signal::FrameNeeds()
+                                                .bursts(kMinFrameBursts)
+                                                .gap(k20T)
+                                                .firstOnWithin(k2T, k12T);
 
 void Signal::tryRC6() {
   if (!screen(*this) || !decodeBits(*this)) return;

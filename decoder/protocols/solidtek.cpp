@@ -132,9 +132,12 @@ void unrecognised(Signal& s, int n) {
 
 }  // namespace
 
-// Needs of tryQ2: screen's trailing gap and preemption.
+// Needs of tryQ2: screen's trailing gap, lead-in mark and preemption.
 const Signal::FrameNeeds Signal::needsQ2 =
-    Signal::FrameNeeds().gap(kMinTrailingGap).preemptAtMost(2);
+    Signal::FrameNeeds()
+        .gap(kMinTrailingGap)
+        .firstOnWithin(kMinLeadOn, kMaxLeadOn)
+        .preemptAtMost(2);
 
 void Signal::tryQ2() {
   if (!screen(*this) || !decodeBits(*this)) return;

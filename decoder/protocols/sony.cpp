@@ -18,11 +18,12 @@ constexpr double kMinUniformBurst =
 constexpr float kUniformSplit = 1500;  // us; between a 0 and a 1 burst
 constexpr double kLastOnScale = 1 / 0.532;  // last on to a whole burst
 constexpr int kPreemptLevel = 2;
+constexpr double kMinFramingPerDur = 1.5;  // smallest framing of any length
 
 // Gap needed around the frame, by frame length; 0 for other lengths.
 double framingGap(Signal& s) {
   double leadOff = s.pFrame[1];
-  double wide = std::max(6.0 * leadOff, 1.5 * s.maxDur);
+  double wide = std::max(6.0 * leadOff, kMinFramingPerDur * s.maxDur);
   switch (s.nFrameL) {
     case 9:
       if (s.sBurst.max2 >= kMaxDataBurst || s.sBurst.max1 >= kMaxLead8)
@@ -65,9 +66,15 @@ bool findSplit(Signal& s) {
 
 }  // namespace
 
-// Needs of trySony: the frame lengths framingGap knows.
+// Needs of trySony: the frame lengths framingGap knows, and its smallest
+// framing (1.5 longest durations, so at least 1.5 longest offs).
 const Signal::FrameNeeds Signal::needsSony =
-    Signal::FrameNeeds().length(9).length(13).length(16).length(21);
+    Signal::FrameNeeds()
+        .length(9)
+        .length(13)
+        .length(16)
+        .length(21)
+        .framedOverLongestOff(kMinFramingPerDur);
 
 void Signal::trySony() {
   double gap = framingGap(*this);
