@@ -1,5 +1,6 @@
 #include "crash_guard.h"
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,7 @@ int run_guarded(int (*work)(bool guarded)) {
   // Nothing buffered may be written twice.
   std::fflush(stdout);
   std::fflush(stderr);
+  const pid_t parent = ::getpid();
   pid_t pid = ::fork();
   if (pid < 0) {
     ::close(fds[0]);
@@ -58,6 +60,10 @@ int run_guarded(int (*work)(bool guarded)) {
     return work(false);
   }
   if (pid == 0) {
+    // Whoever ends tavrel (a signal to its process, a time limit) ends the
+    // run: the child does not outlive the parent.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) _exit(1);
     ::close(fds[0]);
     survived_fd = fds[1];
     std::exit(work(true));
