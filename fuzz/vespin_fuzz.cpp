@@ -7,19 +7,38 @@
 // text), so AddressSanitizer reports any access beyond them. The texts are
 // filled with a non-zero pattern before each call, so a text left without
 // its terminator within 255 characters is caught as well.
+//
+// The sequence then runs again with the memo of the finishing step's
+// look-ahead (core/rescan_memo.h) turned off; when neither run wrote the
+// tests' static state, both started from the same state and every call's
+// outputs and context words must agree.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
+#include "core/rescan_memo.h"
 #include "vespin.h"
 #include "vespin_input.h"
 
 namespace {
 
 constexpr char kFill = 'A';  // pattern of the texts before a call
+
+// One call's outputs and context words as text.
+std::string describe(const vfuzz::Outputs& o, const unsigned* context) {
+  char line[1200];
+  std::snprintf(line, sizeof line, "%.255s|%d|%d|%d|%d|%d|%d|%d|%.255s|%.255s",
+                o.protocol, o.device, o.subDevice, o.obc, o.hex[0], o.hex[1],
+                o.hex[2], o.hex[3], o.misc, o.error);
+  std::string text = line;
+  for (int i = 0; i < vfuzz::kContextWords; ++i)
+    text += " " + std::to_string(context[i]);
+  return text + "\n";
+}
 
 void failText(const char* which, int call) {
   std::fprintf(stderr, "Vespin call %d left the %s text unterminated\n", call,
@@ -64,6 +83,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!std::memchr(o.misc, 0, vfuzz::kTextRoom)) failText("misc", calls);
     if (!std::memchr(o.error, 0, vfuzz::kTextRoom)) failText("error", calls);
   };
-  vfuzz::runSequence(c, texts, call, after);
+  const unsigned long writes = rescan::staticWriteCount();
+  std::string withMemo, withoutMemo;
+  vfuzz::runSequence(c, texts, call, [&](vfuzz::Outputs& o) {
+    after(o);
+    withMemo += describe(o, context.get());
+  });
+  if (!acts || rescan::staticWriteCount() != writes) return 0;
+  std::copy(c.context, c.context + vfuzz::kContextWords, context.get());
+  rescan::setEnabled(false);
+  vfuzz::runSequence(c, texts, call, [&](vfuzz::Outputs& o) {
+    withoutMemo += describe(o, context.get());
+  });
+  rescan::setEnabled(true);
+  if (rescan::staticWriteCount() == writes && withMemo != withoutMemo) {
+    std::fprintf(stderr, "the look-ahead memo changed a decoding:\n%s--\n%s",
+                 withMemo.c_str(), withoutMemo.c_str());
+    std::abort();
+  }
   return 0;
 }

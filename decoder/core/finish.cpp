@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/context_words.h"
+#include "core/rescan_memo.h"
 #include "core/signal.h"
 
 namespace {
@@ -191,7 +192,9 @@ void Finisher::pass() {
   s_.sOn.clear();
   s_.sOff.clear();
   s_.sBurst.clear();
+  const rescan::LookAhead look(s_);
   s_.decode();
+  look.keepIfEmpty();
   const int lead = gapLeadIn(s_);
   latest_ = live(s_);
   switch (judge(latest_, lead)) {

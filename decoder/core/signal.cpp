@@ -99,6 +99,8 @@ Signal::Signal(unsigned int* context, int* bursts, int freq,
       pHex(hex) {
   const int S = nSingle, R = nRepeat;
   nRepeatGiven = R;
+  pCallerBursts = bursts;
+  optionsGiven = *device < -1 || *subDevice < -1;
   hasRepeatPart = (R >= 1 || *device < -1) ? 1 : 0;
   const long long E =
       (R >= 1 && *device < -1) ? -static_cast<long long>(*device) : 0;

@@ -304,6 +304,9 @@ class Signal {
   const TestFn* pFuncs = Funcs;
   float* pStoredEnd = nullptr;  // one past the last stored float (the zeros)
   int nRepeatGiven = 0;         // the caller's repeat-part bursts
+  const int* pCallerBursts = nullptr;  // the caller's durations
+  bool optionsGiven = false;    // the caller gave a device or sub-device option
+  bool frameCountRead = false;  // a test read nFrames (see rescan_memo.h)
 
   // True when p points at a stored float: the durations, the repeat copy,
   // the extra part or one of the four trailing zeros. Look-ups that fail it

@@ -2,6 +2,7 @@
 // the outputs and the context words for the next call.
 #include "vespin.h"
 
+#include "core/rescan_memo.h"
 #include "core/signal.h"
 
 extern "C" void Vespin(unsigned int* context, int* bursts, int freq,
@@ -12,6 +13,9 @@ extern "C" void Vespin(unsigned int* context, int* bursts, int freq,
   // the outputs and the context as the caller put them.
   if (singleBurstCount < 0 || repeatBurstCount < 0) return;
   if (static_cast<long long>(singleBurstCount) + repeatBurstCount < 2) return;
+  if (rescan::answer(context, bursts, freq, singleBurstCount, repeatBurstCount,
+                     protocol, device, subDevice, obc, hex, misc, error))
+    return;
   Signal signal(context, bursts, freq, singleBurstCount, repeatBurstCount,
                 protocol, device, subDevice, obc, hex, misc, error);
   signal.decode2();

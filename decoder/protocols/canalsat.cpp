@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/rescan_memo.h"
 #include "core/signal.h"
 
 namespace {
@@ -145,6 +146,7 @@ void decodeSecond(Signal& s, Variant v, float T) {
 void holdFrame(Signal& s) {
   if (FC == 0) s.setzContext();
   if (FC < INT_MAX) ++FC;
+  rescan::noteStaticWrite();
 }
 
 // The low nibble is the sum of the seven nibbles above it, modulo 16.
@@ -164,6 +166,7 @@ bool holdCanalSatPair(Signal& s) {
   if (s.getMsb(1, 13) != s.getMsb(24, 13) || s.getMsb(15, 8) != s.getMsb(38, 8))
     return false;
   M = 1;
+  rescan::noteStaticWrite();
   holdFrame(s);
   return true;
 }
@@ -181,6 +184,7 @@ bool checkAminoZaptor(Signal& s) {
     s.aminoPair = 1;
     confBits1to32 = x;
     confBits34to65 = y;
+    rescan::noteStaticWrite();
     holdFrame(s);
     return false;
   }
@@ -188,6 +192,7 @@ bool checkAminoZaptor(Signal& s) {
     s.zaptorPair = 1;
     confBits1to32 = x;
     confBits34to65 = y;
+    rescan::noteStaticWrite();
   }
   return true;
 }
@@ -218,6 +223,7 @@ Variant reportVariant(Signal& s, Variant screened) {
   if (s.aminoPair) return Variant::Amino;
   if (s.zaptorPair) return Variant::Zaptor;
   confBits1to32 = static_cast<unsigned>(s.getMsb(1, 32));
+  rescan::noteStaticWrite();
   unsigned e = (confBits1to32 >> 4) & 0xF;
   if (e == kAminoNoE) return Variant::Amino;
   if (e == kZaptorNoE) return Variant::Zaptor;
@@ -300,4 +306,5 @@ void Signal::tryCanalSat() {
   if (FC > 0) nFrames = FC;
   M = 0;
   FC = 0;
+  rescan::noteStaticWrite();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/rescan_memo.h"
 #include "core/signal.h"
 
 namespace {
@@ -47,6 +48,7 @@ void Signal::tryDirecTV() {
   // Bit 0 remembers whether the first frame ever decoded had a long gap;
   // bits 1 and 2 give the carrier band of this frame.
   static int parm = *pFrameEnd > kLongGap ? 1 : 0;
+  rescan::noteStaticWrite();  // its first value, then its band bits
   int band = nFrameFreq > kHighCarrier ? 4 : nFrameFreq <= kLowCarrier ? 2 : 0;
   parm = (parm & 1) | band;
   std::sprintf(pMisc, "Parm = %d", parm);

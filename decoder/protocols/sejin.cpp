@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/rescan_memo.h"
 #include "core/signal.h"
 
 namespace {
@@ -126,6 +127,7 @@ void Signal::trySejin() {
   if (repeated(*this)) {
     if (FC == 0) setzContext();
     if (FC < INT_MAX) ++FC;
+    rescan::noteStaticWrite();
     return;
   }
   // The repeat check appended the next frame's symbols; only the first
@@ -140,4 +142,5 @@ void Signal::trySejin() {
   // nFrames is its running count of the frames seen so far.
   if (FC > 0) nFrames = FC;
   FC = 0;
+  rescan::noteStaticWrite();
 }

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstring>
 
+#include "core/rescan_memo.h"
 #include "core/signal.h"
 
 namespace {
@@ -158,6 +159,7 @@ bool ortekMCE(Signal& s, float T) {
     if (FP == 0) FP = m;
     if (FC == 0) s.setzContext();
     if (FC < INT_MAX) ++FC;
+    rescan::noteStaticWrite();
     return false;
   }
   reportOrtek(s, m);
@@ -181,4 +183,5 @@ void Signal::tryTDC() {
   }
   FC = 0;
   FP = 0;
+  rescan::noteStaticWrite();
 }
