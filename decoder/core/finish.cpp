@@ -192,6 +192,7 @@ void Finisher::pass() {
   s_.sOn.clear();
   s_.sOff.clear();
   s_.sBurst.clear();
+  // A look-ahead that finds nothing may answer the caller's next call.
   const rescan::LookAhead look(s_);
   s_.decode();
   look.keepIfEmpty();

@@ -91,7 +91,7 @@ void reportKathrein(Signal& s) {
     // Kathrein frame met while the finishing step looks ahead behind
     // another decoding must not take that decoding's summary away (it is
     // reported, and raises the flag, in the next call).
-    s.frameCountRead = true;
+    s.frameCountRead = true;  // differs in a look-ahead (rescan_memo.h)
     if (s.nFrames == 0) s.hasRepeatPart = 1;
     std::snprintf(s.pMisc, gapbranch::kTextSize, "non-repeating");
   }

@@ -230,7 +230,7 @@ bool dishplayer(Signal& s, const GapFrame& g) {
     return false;
   // The gap in front is this code's lead-in: mark it so for the finishing
   // step, on the first decoding of a call.
-  s.frameCountRead = true;
+  s.frameCountRead = true;  // differs in a look-ahead (rescan_memo.h)
   if (s.nFrames == 0 && gapbranch::hasBurstBefore(s)) s.pLead1 = s.pFrame - 2;
   s.nFrameKind = kDishplayerFrameKind;
   s.makeMsb();
