@@ -46,6 +46,14 @@ constexpr size_t kWordRoom = 9;
 // word: a code has up to 257 words.
 char* put_word(char* p, unsigned word) {
   static const char kDigits[] = "0123456789abcdef";
+  if (word <= 0xFFFF) {  // nearly every word: exactly four digits
+    p[0] = ' ';
+    p[1] = kDigits[word >> 12];
+    p[2] = kDigits[(word >> 8) & 0xF];
+    p[3] = kDigits[(word >> 4) & 0xF];
+    p[4] = kDigits[word & 0xF];
+    return p + 5;
+  }
   int digits = 4;
   while (digits < 8 && (word >> (4 * digits)) != 0) ++digits;
   *p++ = ' ';
