@@ -3,7 +3,9 @@
  *
  * C call interface. All entry points have unmangled names. The decoder is
  * not reentrant: a few protocol tests keep frame counters in static storage,
- * so calls must not overlap.
+ * so calls must not overlap. A call after a decoding, given the same signal
+ * and the context that call returned, may be answered from the look-ahead
+ * the decoding call already made; its outputs are those a new scan gives.
  */
 #ifndef VESPIN_H
 #define VESPIN_H
