@@ -39,12 +39,7 @@ tavrel::LoadResult loadText(const std::string& text) {
 }  // namespace
 
 TEST(FuzzRegression, RawRemoteWithoutCodesIsAParseFailure) {
-  tt::TempDir dir;
-  tt::write_file(dir / "raw.lircd.conf", kRawWithoutCodes);
-  tt::Run run = tt::tavrel({"-o", dir / "raw.xml", dir / "raw.lircd.conf"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "parsing of config file failed\n");
-  EXPECT_FALSE(tt::exists(dir / "raw.xml"));
+  tt::expect_parse_failure(kRawWithoutCodes);
 }
 
 TEST(FuzzRegression, RawRemoteWithoutCodesThroughAPipe) {

@@ -53,12 +53,7 @@ TEST(LibraryCrash, RawRemoteWithRepeatAndCodesIsAParseFailure) {
 TEST(LibraryCrash, TheBinaryReportsACrashingParseAsAFailure) {
   // The binary reads the file once, in a guarded child process: the
   // library's fault there is the same one-line failure, with no document.
-  tt::TempDir dir;
-  tt::write_file(dir / "raw.lircd.conf", kRawRepeatCodes);
-  tt::Run run = tt::tavrel({"-o", dir / "raw.xml", dir / "raw.lircd.conf"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "parsing of config file failed\n");
-  EXPECT_FALSE(tt::exists(dir / "raw.xml"));
+  tt::expect_parse_failure(kRawRepeatCodes);
 }
 
 TEST(LibraryCrash, CrashInAnIncludedFile) {

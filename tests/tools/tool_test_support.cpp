@@ -1,6 +1,7 @@
 #include "tool_test_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,6 +152,15 @@ bool well_formed(const std::string& document, bool* available) {
   TempDir streams;
   Run run = run_captured(xmllint, {"--noout", dir / "doc.xml"}, {}, streams);
   return run.status == 0 && run.err.empty();
+}
+
+void expect_parse_failure(const std::string& config_text) {
+  TempDir dir;
+  write_file(dir / "in.lircd.conf", config_text);
+  Run run = tavrel({"-o", dir / "out.xml", dir / "in.lircd.conf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "parsing of config file failed\n");
+  EXPECT_FALSE(exists(dir / "out.xml"));
 }
 
 }  // namespace tt

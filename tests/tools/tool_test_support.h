@@ -53,6 +53,10 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
 bool exists(const std::string& path);
 
+// Runs tavrel on a configuration of this text and expects the parse
+// failure: status 1, the one-line message, no document.
+void expect_parse_failure(const std::string& config_text);
+
 // The lines of a text, without their newlines.
 std::vector<std::string> lines(const std::string& text);
 
