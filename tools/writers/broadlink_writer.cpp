@@ -68,15 +68,22 @@ class BroadlinkWriter : public Writer {
     out_.write(first_remote_ ? "}\n" : "\n}\n");
     out_.close();
     std::string losses;
-    auto add = [&losses](int n, const char* what) {
-      if (n == 0) return;
+    auto add = [&losses](const std::string& what) {
       losses += losses.empty() ? "" : "; ";
-      losses += strprintf("%d code%s %s", n, plural(n), what);
+      losses += what;
     };
-    add(not_rendered_, "LIRC could not render left out");
-    add(too_long_, "too long for a packet left out");
-    add(carrier_lost_,
-        "sent far from 38 kHz or unmodulated lose their carrier");
+    if (not_rendered_ > 0)
+      add(strprintf("left out %d code%s LIRC could not render", not_rendered_,
+                    plural(not_rendered_)));
+    if (too_long_ > 0)
+      add(strprintf("left out %d code%s too long for a packet", too_long_,
+                    plural(too_long_)));
+    if (carrier_lost_ > 0)
+      add(
+          strprintf("%d code%s written without %s carrier (far from 38 kHz "
+                    "or unmodulated)",
+                    carrier_lost_, plural(carrier_lost_),
+                    carrier_lost_ == 1 ? "its" : "their"));
     if (!losses.empty())
       std::fprintf(stderr, "broadlink: %s\n", losses.c_str());
   }

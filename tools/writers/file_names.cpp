@@ -9,10 +9,11 @@ namespace {
 
 constexpr char kReplacement = '_';
 constexpr char kUnsafe[] = "<>:\"/\\|?*";
+constexpr char32_t kFirstAfterC1 = 0xA0;  // U+0080-U+009F are controls
 
-// Length of the valid UTF-8 sequence of a non-ASCII character at text[i],
-// or 0 when the bytes there are not one.
-size_t utf8_length(std::string_view text, size_t i) {
+// Length of the valid UTF-8 sequence of a non-ASCII character at text[i]
+// with the character in *cp, or 0 when the bytes there are not one.
+size_t utf8_length(std::string_view text, size_t i, char32_t* cp_out) {
   unsigned char b0 = static_cast<unsigned char>(text[i]);
   size_t len;
   char32_t cp, min;
@@ -32,8 +33,7 @@ size_t utf8_length(std::string_view text, size_t i) {
     cp = (cp << 6) | (b & 0x3F);
   }
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  // C1 control characters are controls too.
-  if (cp >= 0x80 && cp < 0xA0) return 0;
+  *cp_out = cp;
   return len;
 }
 
@@ -64,10 +64,14 @@ std::string safe_file_name(std::string_view name) {
   for (size_t i = 0; i < name.size();) {
     unsigned char b = static_cast<unsigned char>(name[i]);
     if (b >= 0x80) {
-      size_t len = utf8_length(name, i);
+      char32_t cp = 0;
+      size_t len = utf8_length(name, i, &cp);
       if (len == 0) {
         out += kReplacement;
         ++i;
+      } else if (cp < kFirstAfterC1) {  // a C1 control character
+        out += kReplacement;
+        i += len;
       } else {
         out.append(name.substr(i, len));
         i += len;

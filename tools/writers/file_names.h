@@ -17,7 +17,8 @@ constexpr size_t kMaxFileNameBytes = 100;
 
 // A file name (without a folder) from a name of the configuration:
 //  - valid UTF-8 is kept; every byte that does not start a valid UTF-8
-//    sequence, every control character (below U+0020, U+007F) and each of
+//    sequence, every control character (below U+0020, U+007F to U+009F)
+//    and each of
 //    < > : " / \ | ? * becomes '_';
 //  - leading dots and spaces, and trailing dots and spaces, are dropped;
 //    a leading '-' becomes '_', so that no command reads the name as an

@@ -46,7 +46,7 @@ class IrdbWriter : public Writer {
   void end_file() override {
     if (left_out_ > 0)
       std::fprintf(stderr,
-                   "irdb: %d code%s without a certain decoding left out\n",
+                   "irdb: left out %d code%s without a certain decoding\n",
                    left_out_, left_out_ == 1 ? "" : "s");
   }
 

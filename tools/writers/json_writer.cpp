@@ -9,9 +9,12 @@ namespace tavrel {
 
 namespace {
 
-// A decoding's number: null when the decoder left it out (-1).
+// The number of a decoding the decoder leaves out.
+constexpr int kAbsent = -1;
+
+// A decoding's number: null when the decoder left it out.
 void append_optional(std::string& text, int value) {
-  if (value < 0)
+  if (value == kAbsent)
     text += "null";
   else
     append_decimal(text, value);
