@@ -45,7 +45,8 @@ check_layout() { # check_layout ROOT
       "$LIBDIR/cmake/vespin/vespinConfig.cmake" \
       "$LIBDIR/cmake/vespin/vespinConfigVersion.cmake" \
       "$LIBDIR/cmake/vespin/vespinTargets.cmake" \
-      "$MANDIR/man1/tavrel.1" "$DATADIR/tavrel/tavrel.xsd"; do
+      "$MANDIR/man1/tavrel.1" "$DATADIR/tavrel/tavrel.xsd" \
+      "$DATADIR/tavrel/tavrel.schema.json"; do
     [ -f "$root/$file" ] || fail "$file not installed"
   done
   [ -x "$root/$BINDIR/tavrel" ] || fail "tavrel not executable"
