@@ -1,5 +1,7 @@
 #include "writers/flipper_cases.h"
 
+#include <stdexcept>
+
 namespace ft {
 
 namespace {
@@ -24,17 +26,19 @@ constexpr Timing kPioneer{8500, 4250, 560, 560, 1690};
 constexpr Timing kKaseikyo{3456, 1728, 432, 432, 1296};
 constexpr Timing kRca{4000, 4000, 500, 1000, 2000};
 
-vt::Train pulseDistance(const Timing& t, uint64_t bits, int count) {
+vt::Train pulseDistance(const Timing& t, uint64_t bits, int count,
+                        int gap = kGap) {
   vt::Train f;
   f.pair(t.leadOn, t.leadOff)
       .pulseDistance(bits, count, vt::kLsbFirst, t.unit, t.zeroOff, t.oneOff)
       .mark(t.unit)
-      .space(kGap);
+      .space(gap);
   return f;
 }
 
-vt::Train nec(std::initializer_list<int> bytes, const Timing& t = kNec) {
-  return pulseDistance(t, bytesValue(bytes), int(bytes.size()) * 8);
+vt::Train nec(std::initializer_list<int> bytes, const Timing& t = kNec,
+              int gap = kGap) {
+  return pulseDistance(t, bytesValue(bytes), int(bytes.size()) * 8, gap);
 }
 
 // NEC dittos: 9000/2250 and a stop mark, every 108 ms.
@@ -147,6 +151,9 @@ std::vector<RenderedCase> build() {
        d(nec({0xAA, 0x12, 0x10, 0xEF}, kPioneer)), 40000, "Pioneer", "", 0, 0},
       {"Samsung32", d(nec({0x07, 0x07, 0x02, 0xFD}, kSamsung)), 38000, "NECx",
        "Samsung32", 0x07, 0x02},
+      {"Samsung32 sent twice, which the decoder names NEC",
+       d(nec({0x07, 0x07, 0x02, 0xFD}, kSamsung, 30000).repeat(2)), 38000,
+       "NEC", "Samsung32", 0x07, 0x02},
       {"NECx, address byte not repeated",
        d(nec({0x07, 0xF8, 0x02, 0xFD}, kSamsung)), 38000, "NECx", "", 0, 0},
       {"Aiwa", d(aiwa(0x45, 0x03, 0x12)), 38000, "Aiwa", "NEC42", 0x345, 0x12},
@@ -188,6 +195,12 @@ std::vector<RenderedCase> build() {
 const std::vector<RenderedCase>& renderedCases() {
   static const std::vector<RenderedCase> cases = build();
   return cases;
+}
+
+const RenderedCase& renderedCase(const std::string& label) {
+  for (const RenderedCase& c : renderedCases())
+    if (label == c.label) return c;
+  throw std::invalid_argument("no rendered case " + label);
 }
 
 std::vector<tavrel::Decoding> decodings(const std::vector<int>& durations,

@@ -24,6 +24,7 @@ struct RenderedCase {
 };
 
 const std::vector<RenderedCase>& renderedCases();
+const RenderedCase& renderedCase(const std::string& label);
 
 // The decodings of rendered durations, as the driver puts them in the
 // model.

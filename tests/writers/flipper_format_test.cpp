@@ -30,7 +30,7 @@ CodeInfo rawCode(const std::string& name, std::vector<int> durations,
 
 // A NEC code with its decoding, as the driver hands it over.
 CodeInfo necCode(const std::string& name) {
-  return ft::renderedCode(name, ft::renderedCases()[0].durations, 38000);
+  return ft::renderedCode(name, ft::renderedCase("NEC").durations, 38000);
 }
 
 std::string file(const std::vector<CodeInfo>& codes, FlipperStats* stats) {
@@ -73,8 +73,7 @@ TEST(FlipperFormat, ExactText) {
 }
 
 TEST(FlipperFormat, WideFieldsAreFourBytesLeastSignificantFirst) {
-  const ft::RenderedCase& panasonic = ft::renderedCases()[13];
-  ASSERT_STREQ(panasonic.label, "Panasonic");
+  const ft::RenderedCase& panasonic = ft::renderedCase("Panasonic");
   std::string out;
   FlipperStats stats;
   tavrel::append_flipper_block(

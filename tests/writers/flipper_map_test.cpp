@@ -85,8 +85,10 @@ TEST(FlipperMap, KaseikyoParityNibbleMustHold) {
   // Panasonic's device is byte 2 whole: a low nibble other than the parity
   // (0 for maker code 0x2002) gives no candidate.
   CodeInfo code = handMade(withGap(good), 38000, denon);
-  EXPECT_TRUE(candidate(decoding("Panasonic", 0x80, 0x3D, 0x41), code));
-  EXPECT_FALSE(candidate(decoding("Panasonic", 0x81, 0x3D, 0x41), code));
+  EXPECT_FALSE(
+      candidates(decoding("Panasonic", 0x80, 0x3D, 0x41), code).empty());
+  EXPECT_TRUE(
+      candidates(decoding("Panasonic", 0x81, 0x3D, 0x41), code).empty());
 }
 
 TEST(FlipperMap, NamesAloneGiveNoCandidate) {
@@ -116,7 +118,7 @@ TEST(FlipperMap, NamesAloneGiveNoCandidate) {
       {decoding("??Kaseikyo-84.50", 2, 1, 0x2A), false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(candidate(c.d, code).has_value(), c.mapped) << c.d.protocol;
+    EXPECT_EQ(candidates(c.d, code).empty(), !c.mapped) << c.d.protocol;
 }
 
 TEST(FlipperMap, LaterDecodingMayMatchTheFirstFrame) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,20 +76,32 @@ bool pioneer_lead_in(const CodeInfo& code) {
          effective_carrier(code.freq) > kPioneerCarrierAbove;
 }
 
-// A 32-bit NEC frame: NEC when both the address and command bytes are
-// followed by their complements, else NECext; Pioneer by its lead-in, and
-// then only with both complements.
-std::optional<ParsedSignal> nec_frame(const Bytes& b, const CodeInfo& code) {
-  if (!std::all_of(b.begin(), b.end(), byte_valid)) return std::nullopt;
+// Samsung32: the address byte repeated, the command byte complemented.
+std::optional<ParsedSignal> samsung32(const Bytes& b) {
+  if (b[1] != b[0] || b[3] != 0xFF - b[2]) return std::nullopt;
+  return ParsedSignal{Protocol::kSamsung32, uint32_t(b[0]), uint32_t(b[2])};
+}
+
+// The Flipper readings of a 32-bit NEC frame: Pioneer by its lead-in, and
+// then only with both complements; else NEC when both the address and the
+// command byte are followed by their complements, otherwise NECext, and
+// Samsung32 when the bytes fit it (the decoder names a frame with the
+// equal lead-in of Samsung32 NEC when no repeat or long gap follows).
+std::vector<ParsedSignal> nec_frame(const Bytes& b, const CodeInfo& code) {
+  if (!std::all_of(b.begin(), b.end(), byte_valid)) return {};
   const bool complemented = b[1] == 0xFF - b[0] && b[3] == 0xFF - b[2];
   if (pioneer_lead_in(code)) {
-    if (!complemented) return std::nullopt;
-    return ParsedSignal{Protocol::kPioneer, uint32_t(b[0]), uint32_t(b[2])};
+    if (!complemented) return {};
+    return {{Protocol::kPioneer, uint32_t(b[0]), uint32_t(b[2])}};
   }
+  std::vector<ParsedSignal> out;
   if (complemented)
-    return ParsedSignal{Protocol::kNec, uint32_t(b[0]), uint32_t(b[2])};
-  return ParsedSignal{Protocol::kNecExt, uint32_t(b[0] | b[1] << 8),
-                      uint32_t(b[2] | b[3] << 8)};
+    out.push_back({Protocol::kNec, uint32_t(b[0]), uint32_t(b[2])});
+  else
+    out.push_back({Protocol::kNecExt, uint32_t(b[0] | b[1] << 8),
+                   uint32_t(b[2] | b[3] << 8)});
+  if (std::optional<ParsedSignal> s = samsung32(b)) out.push_back(*s);
+  return out;
 }
 
 // The frame bytes of the NEC family's decodings: device, sub-device (the
@@ -178,6 +191,24 @@ std::optional<ParsedSignal> rca(const Decoding& d) {
                 reverse_bits(d.obc, 8), 8);
 }
 
+// The one reading of the other protocols' decodings.
+std::optional<ParsedSignal> other_fields(const Decoding& d) {
+  const std::string& name = d.protocol;
+  if (name == "Aiwa") {
+    if (!byte_valid(d.device) || !in_range(d.subdevice, 5)) return std::nullopt;
+    return fields(Protocol::kNec42, d.device | d.subdevice << 8, 13, d.obc, 8);
+  }
+  if (name == "Panasonic") return panasonic(d);
+  if (name == "Denon-K") return denon_k(d);
+  if (name == "RC5") return rc5(d);
+  if (name == "RC6") return fields(Protocol::kRc6, d.device, 8, d.obc, 8);
+  if (name == "Sony12") return fields(Protocol::kSirc, d.device, 5, d.obc, 7);
+  if (name == "Sony15") return fields(Protocol::kSirc15, d.device, 8, d.obc, 7);
+  if (name == "Sony20") return sony20(d);
+  if (name == "RCA" || name == "RCA-38") return rca(d);
+  return std::nullopt;
+}
+
 }  // namespace
 
 int effective_carrier(int freq) { return freq == 0 ? kDefaultCarrier : freq; }
@@ -222,46 +253,25 @@ bool signal_matches(const ParsedSignal& signal, const CodeInfo& code) {
   return false;
 }
 
-std::optional<ParsedSignal> candidate(const Decoding& d, const CodeInfo& code) {
+std::vector<ParsedSignal> candidates(const Decoding& d, const CodeInfo& code) {
   const std::string& name = d.protocol;
   std::optional<Bytes> bytes;
-  if (nec_name(name, false) || name == "Pioneer") {
+  if (nec_name(name, false) || name == "Pioneer")
     bytes = nec_bytes(d);
-  } else if (starts_with(name, "Tivo")) {
+  else if (starts_with(name, "Tivo"))
     bytes = tivo_bytes(d);
-  } else if (name == "Apple") {
+  else if (name == "Apple")
     bytes = apple_bytes(d);
-  } else if (nec_name(name, true)) {
-    // NECx: Samsung32 when the address byte is repeated and the command
-    // complemented.
-    std::optional<Bytes> b = nec_bytes(d);
-    if (!b || !byte_valid(d.obc) || (*b)[1] != (*b)[0] ||
-        (*b)[3] != 0xFF - (*b)[2])
-      return std::nullopt;
-    return ParsedSignal{Protocol::kSamsung32, uint32_t(d.device),
-                        uint32_t(d.obc)};
-  } else if (name == "Aiwa") {
-    if (!byte_valid(d.device) || !in_range(d.subdevice, 5)) return std::nullopt;
-    return fields(Protocol::kNec42, d.device | d.subdevice << 8, 13, d.obc, 8);
-  } else if (name == "Panasonic") {
-    return panasonic(d);
-  } else if (name == "Denon-K") {
-    return denon_k(d);
-  } else if (name == "RC5") {
-    return rc5(d);
-  } else if (name == "RC6") {
-    return fields(Protocol::kRc6, d.device, 8, d.obc, 8);
-  } else if (name == "Sony12") {
-    return fields(Protocol::kSirc, d.device, 5, d.obc, 7);
-  } else if (name == "Sony15") {
-    return fields(Protocol::kSirc15, d.device, 8, d.obc, 7);
-  } else if (name == "Sony20") {
-    return sony20(d);
-  } else if (name == "RCA" || name == "RCA-38") {
-    return rca(d);
+  if (bytes) return nec_frame(*bytes, code);
+  if (nec_name(name, true)) {
+    // NECx frames are Samsung32 or nothing.
+    bytes = nec_bytes(d);
+    std::optional<ParsedSignal> s =
+        bytes && byte_valid(d.obc) ? samsung32(*bytes) : std::nullopt;
+    return s ? std::vector<ParsedSignal>{*s} : std::vector<ParsedSignal>{};
   }
-  if (!bytes) return std::nullopt;
-  return nec_frame(*bytes, code);
+  std::optional<ParsedSignal> s = other_fields(d);
+  return s ? std::vector<ParsedSignal>{*s} : std::vector<ParsedSignal>{};
 }
 
 FlipperCode map_code(const CodeInfo& code) {
@@ -271,11 +281,12 @@ FlipperCode map_code(const CodeInfo& code) {
     return out;
   }
   for (const Decoding& d : code.decodings) {
-    std::optional<ParsedSignal> signal = candidate(d, code);
-    if (signal && signal_matches(*signal, code)) {
-      out.outcome = Outcome::kParsed;
-      out.parsed = *signal;
-      return out;
+    for (const ParsedSignal& signal : candidates(d, code)) {
+      if (signal_matches(signal, code)) {
+        out.outcome = Outcome::kParsed;
+        out.parsed = signal;
+        return out;
+      }
     }
   }
   out.frequency = effective_carrier(code.freq);

@@ -21,7 +21,6 @@
 #ifndef TAVREL_TOOLS_WRITERS_FLIPPER_MAP_H
 #define TAVREL_TOOLS_WRITERS_FLIPPER_MAP_H
 
-#include <optional>
 #include <vector>
 
 #include "conversion_model.h"
@@ -60,11 +59,12 @@ struct FlipperCode {
 // What the code becomes.
 FlipperCode map_code(const CodeInfo& code);
 
-// The Flipper fields the decoding's frame bytes give, when they form a
-// frame of a Flipper protocol. `code` supplies the rendered lead-in and
-// carrier, which tell Pioneer frames from NEC ones.
-std::optional<ParsedSignal> candidate(const Decoding& decoding,
-                                      const CodeInfo& code);
+// The Flipper signals the decoding's frame bytes may be (none when they
+// form no frame of a Flipper protocol; NEC bytes may also be Samsung32's).
+// `code` supplies the rendered lead-in and carrier, which tell Pioneer
+// frames from NEC ones.
+std::vector<ParsedSignal> candidates(const Decoding& decoding,
+                                     const CodeInfo& code);
 
 // Whether a rendered duration is within tolerance of a nominal one.
 bool duration_matches(int rendered, int nominal);
