@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/context_words.h"
+#include "core/registry.h"
 #include "core/rescan_memo.h"
 #include "core/signal.h"
 
@@ -78,8 +79,7 @@ bool equals(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 // 1 when the latest decoding came from the gap test and that test took the
 // burst in front of the frame as its lead-in.
 int gapLeadIn(const Signal& s) {
-  return (s.pContext[1] & kTestMask) ==
-                     static_cast<unsigned>(s.gapDecoder + 1) &&
+  return (s.pContext[1] & kTestMask) == static_cast<unsigned>(kTestGap + 1) &&
                  s.pLead1 != nullptr
              ? 1
              : 0;

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "core/signal.h"
 #include "support/signal_builder.h"
 
 namespace ft {
 
-constexpr int kGap = 10;        // index of tryGap in the dispatch table
+constexpr int kGap = kTestGap;  // position of tryGap in the dispatch table
 constexpr int kLeave = -99999;  // a Fake field that is not written
 
 class FakeSignal;

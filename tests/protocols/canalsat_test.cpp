@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/registry.h"
 #include "core/signal.h"
 #include "support/samples.h"
 #include "support/scan.h"
@@ -361,4 +362,5 @@ TEST_F(CanalSatTest, SecondFrameLookStaysInsideTheSignal) {
   SUCCEED();
 }
 
-VT_SAMPLE(13, "CanalSat", 56000, [] { return canalSat(21, 42, 0, 53); });
+VT_SAMPLE(kTestCanalSat, "CanalSat", 56000,
+          [] { return canalSat(21, 42, 0, 53); });

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
 
@@ -71,7 +72,7 @@ TEST(Lutron, BrokenGroupParityIsRejected) {
   EXPECT_EQ(vt::find(vt::decodeOnce(t, 40000), "Lutron"), nullptr);
 }
 
-VT_SAMPLE(27, "Lutron", 40000, [] {
+VT_SAMPLE(kTestLutron, "Lutron", 40000, [] {
   int hidden;
   return lutronFrame(lutronCode(0x12, 0x34), &hidden);
 });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
 
@@ -64,4 +65,4 @@ TEST(Pid13, GapOfExactlyTheBoundIsEnough) {
   }
 }
 
-VT_SAMPLE(26, "pid-0013", 38000, [] { return pid13Frame(45, 30000); });
+VT_SAMPLE(kTestPid13, "pid-0013", 38000, [] { return pid13Frame(45, 30000); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
 
@@ -56,4 +57,5 @@ TEST(Somfy, FrameThatNeedsATenthBitIsRejected) {
   EXPECT_EQ(vt::find(vt::decodeOnce(t, 38000), "Somfy"), nullptr);
 }
 
-VT_SAMPLE(9, "Somfy", 38000, [] { return somfyFrame(somfyBits(1, 2), 0x29); });
+VT_SAMPLE(kTestSomfy, "Somfy", 38000,
+          [] { return somfyFrame(somfyBits(1, 2), 0x29); });

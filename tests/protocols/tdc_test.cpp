@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/registry.h"
 #include "core/signal.h"
 #include "support/samples.h"
 #include "support/scan.h"
@@ -229,4 +230,4 @@ TEST_F(TDCTest, SecondFrameLookStaysInsideTheSignal) {
   SUCCEED();
 }
 
-VT_SAMPLE(4, "TDC-38", 38000, [] { return tdc(kTdc38T, 3, 5, 17); });
+VT_SAMPLE(kTestTDC, "TDC-38", 38000, [] { return tdc(kTdc38T, 3, 5, 17); });
