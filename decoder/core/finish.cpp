@@ -9,6 +9,8 @@
 #include "core/rescan_memo.h"
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 constexpr int kText = 256;               // caller's text: 255 chars + NUL
 constexpr float kLastFrameGap = 200000;  // us: after such a gap no copies
@@ -390,3 +392,5 @@ void Finisher::writeSummary() {
 }  // namespace
 
 void Signal::decode2() { Finisher(*this).run(); }
+
+}  // namespace vespin

@@ -7,6 +7,8 @@
 #include "core/context_words.h"
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 constexpr unsigned kAllTests = (1u << Signal::kTests) - 1;  // one bit each
 constexpr int kMaxFrameBursts = 100;   // longest frame the scan offers
@@ -318,3 +320,5 @@ void Signal::cleanup() {
   nPhase = 0;
   pBit = pFrame;
 }
+
+}  // namespace vespin

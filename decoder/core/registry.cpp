@@ -2,6 +2,8 @@
 // protocol_tests.def.
 #include "core/registry.h"
 
+namespace vespin {
+
 const Signal::TestFn Signal::Funcs[Signal::kTests] = {
 #define PROTOCOL_TEST(id, name, coding) &Signal::try##id,
 #include "core/protocol_tests.def"
@@ -20,3 +22,5 @@ const ProtocolTest kProtocolTests[kTestCount] = {
 #include "core/protocol_tests.def"
 #undef PROTOCOL_TEST
 };
+
+}  // namespace vespin

@@ -5,6 +5,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 // Position of each protocol test in the dispatch table: kTestXMP, ...
 enum TestPosition : int {
 #define PROTOCOL_TEST(id, name, coding) kTest##id,
@@ -34,5 +36,7 @@ struct ProtocolTest {
 
 // Every row, in dispatch order.
 extern const ProtocolTest kProtocolTests[kTestCount];
+
+}  // namespace vespin
 
 #endif  // VESPIN_REGISTRY_H

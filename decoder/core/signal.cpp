@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace vespin {
+
 namespace {
 constexpr float kEndlessGap = 999999;  // us: final off of a once-only signal
 constexpr int kDefaultLevel = 2;       // context words 0 and 1 only
@@ -162,3 +164,5 @@ int Signal::getFreq(int start, int end) {
   if (hz <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<int>(hz);
 }
+
+}  // namespace vespin

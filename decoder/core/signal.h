@@ -10,6 +10,8 @@
 
 #include "core/duration_sets.h"
 
+namespace vespin {
+
 // Locals of the gap test that its per-bit-count branches read.
 struct GapFrame {
   float T;    // 2 * sBurst.max1 - sBurst.min1: shortest gap between frames
@@ -291,5 +293,7 @@ class Signal {
     return p >= pDuration && p < pStoredEnd;
   }
 };
+
+}  // namespace vespin
 
 #endif  // VESPIN_SIGNAL_H

@@ -14,10 +14,12 @@ extern "C" void Vespin(unsigned int* context, int* bursts, int freq,
   if (singleBurstCount < 0 || repeatBurstCount < 0) return;
   if (static_cast<long long>(singleBurstCount) + repeatBurstCount < 2) return;
   // The call after a decoding may be answered by that call's look-ahead.
-  if (rescan::answer(context, bursts, freq, singleBurstCount, repeatBurstCount,
-                     protocol, device, subDevice, obc, hex, misc, error))
+  if (vespin::rescan::answer(context, bursts, freq, singleBurstCount,
+                             repeatBurstCount, protocol, device, subDevice, obc,
+                             hex, misc, error))
     return;
-  Signal signal(context, bursts, freq, singleBurstCount, repeatBurstCount,
-                protocol, device, subDevice, obc, hex, misc, error);
+  vespin::Signal signal(context, bursts, freq, singleBurstCount,
+                        repeatBurstCount, protocol, device, subDevice, obc, hex,
+                        misc, error);
   signal.decode2();
 }

@@ -5,6 +5,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr double kAirFraming = 18480;             // us
@@ -32,3 +34,5 @@ void Signal::tryAirAsync() {
   for (int k = 1; k < n; ++k)
     len += std::snprintf(pProtocol + len, 256 - len, ".%02X", cBits[k]);
 }
+
+}  // namespace vespin

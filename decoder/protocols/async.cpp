@@ -11,6 +11,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kMaxChars = 16;        // one byte of cBits per character
@@ -144,3 +146,5 @@ void Signal::tryAsync() {
   for (int k = 1; k < n; ++k)
     len += std::snprintf(pMisc + len, 256 - len, " %02X", cBits[k]);
 }
+
+}  // namespace vespin

@@ -10,6 +10,8 @@
 #include "support/samples.h"
 #include "vespin.h"
 
+using namespace vespin;
+
 namespace {
 
 struct First {

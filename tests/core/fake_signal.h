@@ -18,6 +18,8 @@
 
 namespace ft {
 
+using namespace vespin;
+
 constexpr int kGap = kTestGap;  // position of tryGap in the dispatch table
 constexpr int kLeave = -99999;  // a Fake field that is not written
 

@@ -12,6 +12,8 @@
 #include "core/signal.h"
 #include "support/decode_inputs.h"
 
+using namespace vespin;
+
 namespace {
 
 // The table the next decodings run; each child process sets it first.

@@ -6,6 +6,8 @@
 #include "core/registry.h"
 #include "vespin.h"
 
+using namespace vespin;
+
 namespace {
 
 struct Call {

@@ -9,6 +9,8 @@
 #include "support/scan.h"
 #include "support/signal_builder.h"
 
+using namespace vespin;
+
 namespace {
 
 constexpr int kCanalSatT = 250;  // half-bit, us

@@ -6,6 +6,8 @@
 #include "support/samples.h"
 #include "support/signal_builder.h"
 
+using namespace vespin;
+
 namespace {
 
 constexpr int kBitTime = 2300;  // us

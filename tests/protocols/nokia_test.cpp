@@ -4,6 +4,8 @@
 #include "support/samples.h"
 #include "support/signal_builder.h"
 
+using namespace vespin;
+
 namespace {
 
 constexpr int kLeadOn = 412, kLeadOff = 276, kOn = 164;

@@ -4,6 +4,8 @@
 #include "support/samples.h"
 #include "support/signal_builder.h"
 
+using namespace vespin;
+
 namespace {
 
 constexpr int kBitTime = 800;  // us; the frame is 29 bit times

@@ -4,6 +4,8 @@
 #include "support/samples.h"
 #include "support/signal_builder.h"
 
+using namespace vespin;
+
 namespace {
 
 constexpr int kBitTime = 1000;  // us

@@ -8,6 +8,8 @@
 #include "support/signal_builder.h"
 #include "vespin.h"
 
+using namespace vespin;
+
 namespace {
 
 constexpr int kMark = 468;   // mark half-bit, us

@@ -7,6 +7,8 @@
 #include "support/signal_builder.h"
 #include "vespin.h"
 
+using namespace vespin;
+
 namespace {
 
 constexpr int kHalf = 889;  // RC5 half-bit, us

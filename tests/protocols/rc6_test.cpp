@@ -8,6 +8,8 @@
 #include "support/signal_builder.h"
 #include "vespin.h"
 
+using namespace vespin;
+
 namespace {
 
 constexpr int kT = 444;      // RC6 half-bit, us

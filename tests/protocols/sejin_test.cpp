@@ -6,6 +6,8 @@
 #include "support/samples.h"
 #include "support/signal_builder.h"
 
+using namespace vespin;
+
 namespace {
 
 constexpr int kUnit = 310;  // us; a symbol slot is four units

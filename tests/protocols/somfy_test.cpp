@@ -4,6 +4,8 @@
 #include "support/samples.h"
 #include "support/signal_builder.h"
 
+using namespace vespin;
+
 namespace {
 
 // Nine bits of 1600 us bursts: a long burst is a 0 when its on is short and a 1

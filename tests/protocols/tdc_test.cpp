@@ -9,6 +9,8 @@
 #include "support/scan.h"
 #include "support/signal_builder.h"
 
+using namespace vespin;
+
 namespace {
 
 constexpr int kTdc56T = 213;  // half-bit, us

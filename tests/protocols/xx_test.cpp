@@ -9,6 +9,8 @@
 #include "support/signal_builder.h"
 #include "vespin.h"
 
+using namespace vespin;
+
 namespace {
 
 constexpr int kNrcHalf = 500;        // half-bit, us

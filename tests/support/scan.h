@@ -13,6 +13,8 @@
 
 namespace vt {
 
+using namespace vespin;
+
 struct Scan {
   // The scan starts at burst `start` with the first test.
   Scan(const Train& once, int freq, unsigned start = 0) : d(once.durations()) {

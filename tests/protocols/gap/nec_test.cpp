@@ -11,6 +11,8 @@
 #include "support/samples.h"
 #include "support/signal_builder.h"
 
+using namespace vespin;
+
 namespace {
 
 // NEC timing, microseconds.
