@@ -157,7 +157,7 @@ class Finisher {
 };
 
 void Finisher::run() {
-  s_.decode();
+  s_.scanFrames();
   keep(s_, first_);
   firstLead_ = gapLeadIn(s_);
   start_ = s_.nFrames == 0 ? live(s_)
@@ -196,7 +196,7 @@ void Finisher::pass() {
   s_.sBurst.clear();
   // A look-ahead that finds nothing may answer the caller's next call.
   const rescan::LookAhead look(s_);
-  s_.decode();
+  s_.scanFrames();
   look.keepIfEmpty();
   const int lead = gapLeadIn(s_);
   latest_ = live(s_);
@@ -391,6 +391,6 @@ void Finisher::writeSummary() {
 }
 }  // namespace
 
-void Signal::decode2() { Finisher(*this).run(); }
+void Signal::nextDecoding() { Finisher(*this).run(); }
 
 }  // namespace vespin

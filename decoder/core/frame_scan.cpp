@@ -257,7 +257,7 @@ bool scanFrame(Signal& s, int i, int maxLen) {
 }
 }  // namespace
 
-void Signal::decode() {
+void Signal::scanFrames() {
   pProtocol[0] = pMisc[0] = pError[0] = 0;
   *pDevice = *pSubDevice = *pOBC = -1;
   for (int k = 0; k < 4; ++k) pHex[k] = -1;

@@ -152,8 +152,13 @@ class Signal {
 
   // --- core (decoder/core) -------------------------------------------------
   int getFreq(int start, int end);
-  void decode();
-  void decode2();
+  // The frame scan (frame_scan.cpp): from the frame the context words name,
+  // runs the protocol tests on every frame until one writes a protocol name.
+  void scanFrames();
+  // One Vespin call (finish.cpp): the scan, then the finishing step that
+  // counts the frames repeating the decoding and writes the outputs and the
+  // context words for the next call.
+  void nextDecoding();
   void setPreempt(int level);
   void setzContext();
   void cleanup();

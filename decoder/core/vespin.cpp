@@ -1,5 +1,5 @@
-// The decoder entry: one Signal per call, finished by decode2, which leaves
-// the outputs and the context words for the next call.
+// The decoder entry: one Signal per call, finished by nextDecoding, which
+// leaves the outputs and the context words for the next call.
 #include "vespin.h"
 
 #include "core/rescan_memo.h"
@@ -21,5 +21,5 @@ extern "C" void Vespin(unsigned int* context, int* bursts, int freq,
   vespin::Signal signal(context, bursts, freq, singleBurstCount,
                         repeatBurstCount, protocol, device, subDevice, obc, hex,
                         misc, error);
-  signal.decode2();
+  signal.nextDecoding();
 }

@@ -173,7 +173,7 @@ inline void callFake(Call& c, std::vector<int>& durations, int single,
   FakeSignal s(script, c.context, durations.data(), freq, single, repeat,
                c.protocol, &c.device, &c.subDevice, &c.obc, c.hex, c.misc,
                c.error);
-  s.decode2();
+  s.nextDecoding();
 }
 
 // Calls like the export does until an empty name (at most maxCalls).

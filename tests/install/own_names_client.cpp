@@ -14,8 +14,8 @@ class Signal {
          int repeatBurstCount, char* protocol, int* device, int* subDevice,
          int* obc, int* hex, char* misc, char* error);
   ~Signal();
-  void decode();
-  void decode2();
+  void scanFrames();
+  void nextDecoding();
   void cleanup();
   int getBit(int bit);
   int phaseBit();
@@ -27,8 +27,8 @@ Signal::Signal(unsigned int*, int*, int freq, int, int, char*, int*, int*, int*,
                int*, char*, char*)
     : value(freq) {}
 Signal::~Signal() = default;
-void Signal::decode() { value += 1; }
-void Signal::decode2() { value += 2; }
+void Signal::scanFrames() { value += 1; }
+void Signal::nextDecoding() { value += 2; }
 void Signal::cleanup() { value = 0; }
 int Signal::getBit(int bit) { return value >> bit & 1; }
 int Signal::phaseBit() { return -value; }
@@ -56,8 +56,8 @@ int main() {
   int failures = 0;
   Signal own(nullptr, nullptr, 5, 0, 0, nullptr, nullptr, nullptr, nullptr,
              nullptr, nullptr, nullptr);
-  own.decode();
-  own.decode2();
+  own.scanFrames();
+  own.nextDecoding();
   own.tryRC5();
   if (own.value != 80 || own.phaseBit() != -80 || parity(1) != 101) {
     std::printf("FAIL: the program's own Signal or parity was replaced\n");

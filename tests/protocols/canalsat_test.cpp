@@ -329,7 +329,7 @@ TEST_F(CanalSatTest, FrameRemarkFollowsTextLeftInMisc) {
     int device = -1, subDevice = -1, obc = -1, hex[4] = {-1, -1, -1, -1};
     Signal s(context, d.data(), 38000, static_cast<int>(d.size() / 2), 0,
              protocol, &device, &subDevice, &obc, hex, misc, error);
-    s.decode();
+    s.scanFrames();
     EXPECT_STREQ(protocol, c.name);
     EXPECT_STREQ(misc, c.misc) << c.name;
   }
