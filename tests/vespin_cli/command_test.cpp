@@ -9,11 +9,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 const std::string kData = std::string(VESPIN_DATA) + "/";
 const std::string kNecText = "NEC device=4 obc=8 hex=0xEF misc=\"no repeat\"\n";
+// The same as the body of a text block.
+const std::string kNecBlockLine = "  " + kNecText;
 
 struct Outcome {
   int status = -1;
@@ -95,7 +98,12 @@ TEST_F(Command, UsageErrorsExitWithStatus2) {
       {"-x", "vespin: invalid option -- 'x'\n"},
       {"--format", "vespin: option '--format' requires an argument\n"},
       {"--format=xml",
-       "vespin: invalid format 'xml' (auto, pronto, mode2 or raw)\n"},
+       "vespin: invalid format 'xml' (text, lines or json; or an input "
+       "format of --from)\n"},
+      {"--from=json",
+       "vespin: invalid input format 'json' (auto, pronto, mode2, raw, "
+       "raw_codes, flipper or broadlink)\n"},
+      {"--from", "vespin: option '--from' requires an argument\n"},
       {"--freq=-1",
        "vespin: invalid carrier frequency '-1' (0 to 1000000 Hz)\n"},
       {"-c 1000001",
@@ -116,16 +124,17 @@ TEST_F(Command, UsageErrorsExitWithStatus2) {
 TEST_F(Command, DecodesStandardInput) {
   Outcome r = run("", necPronto() + "\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kNecText);
+  EXPECT_EQ(r.out, "line 1\n" + kNecBlockLine);
   EXPECT_EQ(r.err, "");
   // "-" names standard input as well.
-  EXPECT_EQ(run("-s -", necPronto()).out, "<stdin>:1: " + kNecText);
+  EXPECT_EQ(run("-s -", necPronto()).out, "<stdin>:1:\n" + kNecBlockLine);
 }
 
 TEST_F(Command, EverySignalOfEveryFileInOrder) {
   std::string mixed = kData + "mixed.txt";
   std::string second = file("second.txt", "\n" + necPronto() + "\n");
-  Outcome r = run("--source '" + mixed + "' '" + second + "'");
+  // The one-line form of earlier versions stays byte for byte.
+  Outcome r = run("--format=lines --source '" + mixed + "' '" + second + "'");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, mixed + ":2: " + kNecText + mixed +
@@ -139,19 +148,28 @@ TEST_F(Command, EverySignalOfEveryFileInOrder) {
 
 TEST_F(Command, UnreadableLinesAreErrorsWithTheirLine) {
   std::string path = kData + "errors.txt";
+  const std::string err = "vespin: " + path + ":2: zero duration '0'\n" +
+                          "vespin: " + path +
+                          ":3: odd number of Pronto words (73)\n";
   Outcome r = run("'" + path + "'");
   EXPECT_EQ(r.status, 1);
-  // The readable signals are still decoded.
+  // The readable signals are still decoded, the others say why not.
+  EXPECT_EQ(r.out, "line 1\n" + kNecBlockLine +
+                       "line 2\n  unreadable: zero duration '0'\n"
+                       "line 3\n  unreadable: odd number of Pronto words "
+                       "(73)\nline 4\n  no decoding\n");
+  EXPECT_EQ(r.err, err);
+  r = run("--format=lines '" + path + "'");
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kNecText + "no decoding\n");
-  EXPECT_EQ(r.err, "vespin: " + path + ":2: zero duration '0'\n" + "vespin: " +
-                       path + ":3: odd number of Pronto words (73)\n");
+  EXPECT_EQ(r.err, err);
 }
 
 TEST_F(Command, MissingFileAndDirectory) {
   std::string good = file("good.txt", necPronto());
   Outcome r = run("'" + dir_ + "/none.txt' '" + dir_ + "' '" + good + "'");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, kNecText);
+  EXPECT_EQ(r.out, "line 1\n" + kNecBlockLine);
   EXPECT_EQ(r.err, "vespin: cannot open " + dir_ +
                        "/none.txt: No such file or directory\n" +
                        "vespin: " + dir_ + ": is a directory\n");
@@ -182,12 +200,56 @@ TEST_F(Command, FormatAndCarrierOptions) {
   Outcome r = run("-j -f raw --freq=0", "1000 0500\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\"format\":\"raw\",\"freq\":0,"), std::string::npos);
+  // --from is the input selection's own name, --format=json the long form
+  // of -j.
+  EXPECT_EQ(run("--format=json --from=raw --freq=0", "1000 0500\n").out, r.out);
   // Forced mode2: raw timings are not mode2 lines.
   r = run("--format=mode2", "9000 4500\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "vespin: <stdin>:1: malformed mode2 line: expected 'pulse N', "
             "'space N' or 'timeout N'\n");
+}
+
+TEST_F(Command, OutputLinesUpWithNamedInput) {
+  const std::string input = "KEY_POWER " + necPronto() +
+                            "\n"
+                            "Power On\n" +
+                            necPronto() +
+                            "\n"
+                            "KEY_BAD: 0000 0000 0001 0000 0156 00AB\n"
+                            "500 500\n";
+  Outcome r = run("", input);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "KEY_POWER\n" + kNecBlockLine + "\"Power On\"\n" +
+                       kNecBlockLine +
+                       "KEY_BAD\n  unreadable: Pronto frequency word is 0000\n"
+                       "line 5\n  no decoding\n");
+  EXPECT_EQ(r.err,
+            "vespin: <stdin>:4: KEY_BAD: Pronto frequency word is 0000\n");
+  // JSON: one object per input signal; the unreadable one says so in a
+  // member of its own.
+  r = run("--json", input);
+  EXPECT_EQ(r.status, 1);
+  std::istringstream lines(r.out);
+  std::string line;
+  std::vector<std::string> objects;
+  while (std::getline(lines, line)) objects.push_back(line);
+  ASSERT_EQ(objects.size(), 4u);
+  EXPECT_EQ(objects[0].rfind(
+                "{\"file\":\"<stdin>\",\"line\":1,\"name\":\"KEY_POWER\","
+                "\"format\":\"pronto\",",
+                0),
+            0u);
+  EXPECT_EQ(objects[1].rfind("{\"file\":\"<stdin>\",\"line\":3,\"name\":"
+                             "\"Power On\",",
+                             0),
+            0u);
+  EXPECT_EQ(objects[2],
+            "{\"file\":\"<stdin>\",\"line\":4,\"name\":\"KEY_BAD\","
+            "\"unreadable\":\"Pronto frequency word is 0000\"}");
+  EXPECT_EQ(objects[3].rfind("{\"file\":\"<stdin>\",\"line\":5,\"format\"", 0),
+            0u);
 }
 
 TEST_F(Command, WriteErrorIsReported) {

@@ -111,10 +111,23 @@ TEST_F(Decoding, ContextIsResetForEachSignal) {
   EXPECT_EQ(fake.calls[2].context[1], 0u);
 }
 
-TEST_F(Decoding, AtMostTenDecodings) {
-  fake.decodings = 1000;
-  EXPECT_EQ(decodeSignal(signal(), fakeEntry).size(), 10u);
-  EXPECT_EQ(fake.calls.size(), 10u);
+TEST_F(Decoding, LimitGrowsWithTheSignalAndIsReported) {
+  // Two bursts: ten decodings and one per burst.
+  ASSERT_EQ(vespin_cli::decodingLimit(signal()), 12u);
+  struct Case {
+    int found;
+    size_t kept;
+    bool limited;
+  } cases[] = {{12, 12, false}, {13, 12, true}, {1000, 12, true}};
+  for (const Case& c : cases) {
+    fake = Fake();
+    fake.decodings = c.found;
+    bool limited = !c.limited;
+    EXPECT_EQ(decodeSignal(signal(), fakeEntry, &limited).size(), c.kept);
+    EXPECT_EQ(limited, c.limited) << c.found;
+    // One call beyond the limit tells whether something was left.
+    EXPECT_EQ(fake.calls.size(), c.kept + 1) << c.found;
+  }
 }
 
 TEST_F(Decoding, TextsFilledToTheBrimAreCut) {
