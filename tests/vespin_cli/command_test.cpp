@@ -252,6 +252,42 @@ TEST_F(Command, OutputLinesUpWithNamedInput) {
             0u);
 }
 
+// Endless and oversized inputs end quickly with a one-line message under a
+// memory cap of 512 MB. Sanitizer builds reserve more address space than
+// that and are left out.
+TEST_F(Command, EndlessAndOversizedInputsUnderAMemoryCap) {
+  if (VESPIN_SANITIZED) GTEST_SKIP() << "sanitizer build";
+  const std::string tooLong =
+      ":1: line is longer than 2097152 bytes; the rest of the input is not "
+      "read\n";
+  struct Case {
+    const char* name;
+    std::string command;  // its output is the input
+    std::string err;
+  } cases[] = {
+      // A 100 MB line of one-digit durations, and one of a single word.
+      {"ShortWords", "yes 1 | head -c 100000000 | tr '\\n' ' '",
+       "vespin: <stdin>" + tooLong},
+      {"OneWord", "head -c 100000000 /dev/zero | tr '\\0' 1",
+       "vespin: <stdin>" + tooLong},
+      // No newline ever.
+      {"Zeros", "cat /dev/zero", "vespin: <stdin>" + tooLong},
+      // Within the line limit, the duration limit stops the reading.
+      {"DurationsBeyondTheLimit", "yes 1 | head -c 2000000 | tr '\\n' ' '",
+       "vespin: <stdin>:1: signal has more than 100000 durations\n"},
+      {"ColumnsBeyondTheLimit", "yes '  500 500' | head -n 60000",
+       "vespin: <stdin>:50001: signal has more than 100000 durations\n"},
+  };
+  for (const Case& c : cases) {
+    std::string cmd = "ulimit -v 524288; " + c.command + " | '" + VESPIN_BIN +
+                      "' > /dev/null 2> '" + dir_ + "/stderr'";
+    int raw = std::system(("bash -c \"" + cmd + "\"").c_str());
+    EXPECT_TRUE(WIFEXITED(raw)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << c.name;
+    EXPECT_EQ(slurp(dir_ + "/stderr"), c.err) << c.name;
+  }
+}
+
 TEST_F(Command, WriteErrorIsReported) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   Outcome r = run("", necPronto(), "/dev/full");
