@@ -217,16 +217,16 @@ TEST_F(Command, OutputLinesUpWithNamedInput) {
                             "Power On\n" +
                             necPronto() +
                             "\n"
-                            "KEY_BAD: 0000 0000 0001 0000 0156 00AB\n"
+                            "KEY_BAD: 0000 006D 0001 0000 0156\n"
                             "500 500\n";
   Outcome r = run("", input);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "KEY_POWER\n" + kNecBlockLine + "\"Power On\"\n" +
                        kNecBlockLine +
-                       "KEY_BAD\n  unreadable: Pronto frequency word is 0000\n"
+                       "KEY_BAD\n  unreadable: odd number of Pronto words (5)\n"
                        "line 5\n  no decoding\n");
   EXPECT_EQ(r.err,
-            "vespin: <stdin>:4: KEY_BAD: Pronto frequency word is 0000\n");
+            "vespin: <stdin>:4: KEY_BAD: odd number of Pronto words (5)\n");
   // JSON: one object per input signal; the unreadable one says so in a
   // member of its own.
   r = run("--json", input);
@@ -247,7 +247,7 @@ TEST_F(Command, OutputLinesUpWithNamedInput) {
             0u);
   EXPECT_EQ(objects[2],
             "{\"file\":\"<stdin>\",\"line\":4,\"name\":\"KEY_BAD\","
-            "\"unreadable\":\"Pronto frequency word is 0000\"}");
+            "\"unreadable\":\"odd number of Pronto words (5)\"}");
   EXPECT_EQ(objects[3].rfind("{\"file\":\"<stdin>\",\"line\":5,\"format\"", 0),
             0u);
 }

@@ -110,7 +110,7 @@ TEST(NamedCodes, NameOnTheLineBeforeTheCode) {
   ASSERT_EQ(r.signals.size(), 1u);
   EXPECT_EQ(r.signals[0].name, "second");
   // The name of a code that cannot be read goes with its error.
-  r = vc::readText("KEY_X: 0000 0000 0001 0000 0156 00AB\n");
+  r = vc::readText("KEY_X: 0200 006D 0001 0000 0156 00AB\n");
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_EQ(r.errors[0].name, "KEY_X");
 }

@@ -58,6 +58,15 @@ TEST(ProntoInput, UnmodulatedLearnedCodeHasNoCarrier) {
   EXPECT_EQ(s.durations, (std::vector<int>{8993, 4497}));
 }
 
+TEST(ProntoInput, ZeroFrequencyWordIsTheHighestCarrier) {
+  CapturedSignal zero, one;
+  ASSERT_EQ(parsePronto("0000 0000 0001 0000 0156 00AB", zero), "");
+  ASSERT_EQ(parsePronto("0000 0001 0001 0000 0156 00AB", one), "");
+  EXPECT_EQ(zero.freq, 4145146);
+  EXPECT_EQ(zero.freq, one.freq);
+  EXPECT_EQ(zero.durations, one.durations);
+}
+
 TEST(ProntoInput, WordsWiderThanFourDigits) {
   // The export writes a time above FFFF with all its digits: 128E0
   // periods at 38 kHz are about two seconds.
@@ -120,8 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "RC6 command 0100 is out of range (0000 to 00FF)"},
         ProntoError{"NecWordJustTooLarge", "900A 006D 0000 0001 10000 08F7",
                     "NEC address word 10000 is out of range (0000 to FFFF)"},
-        ProntoError{"ZeroFrequencyWord", "0000 0000 0001 0000 0156 00AB",
-                    "Pronto frequency word is 0000"},
         ProntoError{"TimeTooLong", "0000 FFFF 0001 0000 0156 FFFFFFFF",
                     "Pronto time word FFFFFFFF (word 6) is too long "
                     "(67903676072049 us)"},

@@ -22,6 +22,9 @@ constexpr uint32_t kLearnedUnmodulated = 0x0100;
 constexpr size_t kHeaderWords = 4;
 // Digits of a Pronto word as codes are written.
 constexpr size_t kWordDigits = 4;
+// The frequency word that stands for 0000, a carrier too high for a word
+// to state.
+constexpr uint32_t kHighestCarrierWord = 0x0001;
 // Words read of one code at most: a longer code fails the length limit.
 constexpr size_t kMaxWords = kHeaderWords + kMaxDurations;
 
@@ -66,7 +69,6 @@ std::string checkHeader(const std::vector<uint32_t>& words) {
            " is not a learned code (0000 or 0100) nor a short form (5000, "
            "5001, 900A); other layouts are not read";
   if (!isLearned(words[0])) return "";
-  if (words[1] == 0) return "Pronto frequency word is 0000";
   if (2 * (uint64_t{words[2]} + words[3]) >
       static_cast<uint64_t>(kMaxDurations))
     return tooManyDurations();
@@ -196,6 +198,7 @@ std::string ProntoCollector::finish(CapturedSignal& out) {
   if (isShortFormLayout(words_[0])) {
     error = renderShortForm(words_, s);
   } else {
+    if (words_[1] == 0) words_[1] = kHighestCarrierWord;
     s.format = InputFormat::kPronto;
     s.freq = words_[0] == kLearnedUnmodulated ? 0 : prontoCarrier(words_[1]);
     size_t onceWords = 2 * size_t{words_[2]};

@@ -17,6 +17,11 @@
 // that so ends with an on time has no final gap: it gets the default final
 // space (kDefaultFinalGap), at the end of the once part as at the end of
 // the signal. A part of nothing but zero times is empty.
+//
+// A frequency word of 0000 stands for a carrier too high for a word to
+// state (tavrel writes it for carriers above about 8.3 MHz): it is read as
+// 0001, the highest carrier a word states (4.145 MHz), so the code is
+// readable though its times are only as exact as that carrier.
 #ifndef TAVREL_TOOLS_VESPIN_PRONTO_INPUT_H
 #define TAVREL_TOOLS_VESPIN_PRONTO_INPUT_H
 
