@@ -147,3 +147,27 @@ TEST(DecodingThroughVespin, TooFewBurstsIsNoDecoding) {
   EXPECT_TRUE(decodeSignal(one).empty());
   EXPECT_TRUE(decodeSignal(CapturedSignal{}).empty());
 }
+
+TEST(DecodingThroughVespin, LongCaptureIsDecodedToItsEnd) {
+  // 24 presses of different NEC commands in one recording.
+  CapturedSignal s;
+  s.freq = 38000;
+  for (int command = 0; command < 24; ++command) {
+    s.durations.insert(s.durations.end(), {9000, 4500});
+    const int bytes[] = {4, 0xFB, command, 0xFF - command};
+    for (int byte : bytes)
+      for (int bit = 0; bit < 8; ++bit)
+        s.durations.insert(s.durations.end(),
+                           {560, (byte >> bit) & 1 ? 1690 : 560});
+    s.durations.insert(s.durations.end(), {560, 40000});
+  }
+  s.onceBursts = static_cast<int>(s.durations.size() / 2);
+  bool limited = true;
+  std::vector<vespin_cli::Decoding> d = decodeSignal(s, &limited);
+  ASSERT_EQ(d.size(), 24u);
+  EXPECT_FALSE(limited);
+  for (int command = 0; command < 24; ++command) {
+    EXPECT_EQ(d[command].protocol, "NEC");
+    EXPECT_EQ(d[command].obc, command);
+  }
+}

@@ -30,7 +30,7 @@ void LevelBuilder::add(bool mark, int64_t us) {
 }
 
 void LevelBuilder::extendFinalSpace(int64_t us) {
-  if (d_.empty()) return;
+  if (d_.empty() || us <= 0) return;
   if (d_.size() % 2 == 1) d_.push_back(0);
   d_.back() = capped(d_.back() + us);
   total_ += us;

@@ -21,7 +21,8 @@ class LevelBuilder {
   size_t size() const { return d_.size(); }
   int64_t total() const { return total_; }
   int64_t leadingSilence() const { return silence_; }
-  // Adds `us` to the final space; a final mark first gets a space of 0.
+  // Adds `us` (when positive) to the final space, which a final mark first
+  // gets.
   void extendFinalSpace(int64_t us);
   // The durations, ending with a space: a final mark gets `finalGap`.
   std::vector<int> take(int finalGap);
