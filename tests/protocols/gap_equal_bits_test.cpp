@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "protocols/gap_util.h"
 #include "support/signal_builder.h"
 
 namespace {
@@ -107,6 +108,45 @@ TEST(EqualBits, NecZerosKeepTheirDittos) {
   t.pair(kNecLeadOn, 2250).pair(kNecUnit, 96190);
   expectFirst(vt::decodeOnce(t, kNecFreq),
               {"NEC1-f16", 0, 0, 0, 0, "+ 2 dittos: OBC2=0"});
+}
+
+TEST(EqualBits, NecZerosSentTwiceAreOneDecodingWithACopy) {
+  // The rule reports as the gap test: the finishing step knows the lead-in
+  // and counts the second frame as a copy.
+  vt::Train t = frame(kNecLeadOn, kNecLeadOff, 0, 32, kNecUnit, kNecUnit,
+                      kNecOne, kNecGap);
+  t.repeat(2);
+  const auto d = vt::decodeOnce(t, kNecFreq);
+  ASSERT_EQ(d.size(), 1u);
+  expectFirst(d, {"NEC2-f16", 0, 0, 0, 0, "+ 1 copy: OBC2=0"});
+}
+
+TEST(EqualBits, FramesThatOtherTestsDecodeKeepTheirDecoding) {
+  // Bi-phase frames of all ones (RC5 style, 889 µs half-bits) are trains
+  // of equal 889 / 889 bursts. The gap test comes before the RC5 test, but
+  // the rule reads a frame only after every test declined it: the
+  // decodings with and without the rule are the same.
+  constexpr int kHalf = 889;
+  for (int bits = 12; bits <= 20; ++bits) {
+    SCOPED_TRACE(bits);
+    vt::Train t;
+    t.biphase((1u << bits) - 1, bits, vt::kMsbFirst, kHalf, true);
+    const auto with = vt::decodeOnce(t, 36000, 100000);
+    gaputil::setEqualBits(false);
+    const auto without = vt::decodeOnce(t, 36000, 100000);
+    gaputil::setEqualBits(true);
+    ASSERT_FALSE(without.empty());
+    EXPECT_EQ(without[0].protocol.rfind("RC5", 0), 0u) << without[0].protocol;
+    ASSERT_EQ(with.size(), without.size());
+    for (size_t k = 0; k < with.size(); ++k) {
+      EXPECT_EQ(with[k].protocol, without[k].protocol);
+      EXPECT_EQ(with[k].device, without[k].device);
+      EXPECT_EQ(with[k].obc, without[k].obc);
+      EXPECT_EQ(with[k].misc, without[k].misc);
+      EXPECT_EQ(with[k].context[0], without[k].context[0]);
+      EXPECT_EQ(with[k].context[1], without[k].context[1]);
+    }
+  }
 }
 
 TEST(EqualBits, BurstsOfNeitherSymbolGetNoDecoding) {
