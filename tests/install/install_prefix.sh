@@ -5,7 +5,7 @@
 # installed tavrel with the installed schema. Then the same installation
 # staged with DESTDIR, used through PKG_CONFIG_SYSROOT_DIR.
 #
-# Only the components of tavrel and the decoder are installed, so the test
+# Only the documented components are installed, so the test
 # does not depend on the install rules of other programs (install_full.sh
 # checks the complete installation).
 #
@@ -31,7 +31,7 @@ fail() {
 }
 
 install_components() { # install_components ARGS...
-  for component in tavrel vespin vespin_dev; do
+  for component in tavrel vespin vespin_runtime vespin_dev; do
     "$CMAKE" --install "$BUILD_DIR" --component "$component" "$@" >/dev/null
   done
 }
