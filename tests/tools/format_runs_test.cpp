@@ -36,6 +36,7 @@ TEST(FormatRuns, DefaultOutputOfEachFormat) {
       {"xml", "nec-tv.lircd.xml", "XML"},
       {"json", "nec-tv.lircd.json", "JSON"},
       {"broadlink", "nec-tv.lircd.broadlink.json", "Broadlink"},
+      {"flipper", "nec-tv.lircd/", "Flipper"},
       {"irdb", "nec-tv.lircd/", "IRDB"},
   };
   for (const auto& c : cases) {
@@ -56,6 +57,11 @@ TEST(FormatRuns, DefaultOutputOfEachFormat) {
              tt::in_dir(work.path()));
   EXPECT_EQ(files_in(work / "nec-tv.lircd"),
             std::vector<std::string>{"Lumenza_RC-3200.csv"});
+  tt::tavrel({"-f", "flipper", tt::example("nec-tv.lircd.conf")},
+             tt::in_dir(work.path()));
+  EXPECT_EQ(
+      files_in(work / "nec-tv.lircd"),
+      (std::vector<std::string>{"Lumenza_RC-3200.csv", "Lumenza_RC-3200.ir"}));
 }
 
 TEST(FormatRuns, StandardOutput) {
@@ -67,15 +73,17 @@ TEST(FormatRuns, StandardOutput) {
   }
   // A per-remote format writes a folder: refused before anything is read.
   tt::TempDir work;
-  for (auto args : std::vector<std::vector<std::string>>{
-           {"-f", "irdb", "-o", "-", "no-such.conf"},
-           {"-o", "-", "--format=irdb", "no-such.conf"}}) {
-    tt::Run run = tt::tavrel(args, tt::in_dir(work.path()));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "tavrel: format irdb writes one file per remote into a folder, "
-              "not to standard output; give a folder with -o\n");
+  for (std::string format : {"irdb", "flipper"}) {
+    for (auto args : std::vector<std::vector<std::string>>{
+             {"-f", format, "-o", "-", "no-such.conf"},
+             {"-o", "-", "--format=" + format, "no-such.conf"}}) {
+      tt::Run run = tt::tavrel(args, tt::in_dir(work.path()));
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "tavrel: format " + format +
+                             " writes one file per remote into a folder, "
+                             "not to standard output; give a folder with -o\n");
+    }
   }
   EXPECT_TRUE(files_in(work.path()).empty());
 }
@@ -85,8 +93,9 @@ TEST(FormatRuns, UnknownFormat) {
     tt::Run run = tt::tavrel({std::string("--format=") + format, "x.conf"});
     EXPECT_EQ(run.status, 1) << format;
     EXPECT_EQ(run.out, "Usage: tavrel [options] [config-file]\n");
-    EXPECT_EQ(run.err, std::string("tavrel: unknown format '") + format +
-                           "' (formats: xml, json, irdb, broadlink)\n");
+    EXPECT_EQ(run.err,
+              std::string("tavrel: unknown format '") + format +
+                  "' (formats: xml, json, flipper, irdb, broadlink)\n");
   }
   tt::Run run = tt::tavrel({"-f"});
   EXPECT_EQ(run.status, 1);
@@ -136,7 +145,7 @@ TEST(FormatRuns, RepeatedAndHostileNames) {
   tt::Run run = tt::tavrel({"-f", "irdb", "-o", work / "ir", hostile()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
-            "irdb: left out 2 codes without a certain decoding\n"
+            "tavrel: IRDB files: left out 2 codes without a certain decoding\n"
             "IRDB export " +
                 (work / "ir") + " successfully created.\n");
   EXPECT_EQ(
@@ -158,6 +167,21 @@ TEST(FormatRuns, RepeatedAndHostileNames) {
             std::string::npos);
   EXPECT_FALSE(tt::exists(work / "touch_pwned"));
 
+  // Flipper blocks: every code, in order, repeated names included.
+  run = tt::tavrel({"-f", "flipper", "-o", work / "fl", hostile()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(files_in(work / "fl"),
+            (std::vector<std::string>{"CON_.ir", "TV.ir",
+                                      "_sl_ash_CON_&__q_,__.ir", "tv (2).ir"}));
+  std::string tv = tt::read_file(work / "fl/TV.ir");
+  size_t power = tv.find("\nname: KEY_POWER\n");
+  size_t sleep1 = tv.find("\nname: KEY_SLEEP\n");
+  size_t sleep2 = tv.find("\nname: KEY_SLEEP\n", sleep1 + 1);
+  size_t lower = tv.find("\nname: key_sleep\n");
+  EXPECT_TRUE(power < sleep1 && sleep1 < sleep2 && sleep2 < lower &&
+              lower != std::string::npos)
+      << tv;
+
   run = tt::tavrel({"-f", "broadlink", "-o", "-", hostile()});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("\n    \"KEY_SLEEP\": \""), std::string::npos);
@@ -168,7 +192,8 @@ TEST(FormatRuns, RepeatedAndHostileNames) {
             std::string::npos)
       << run.out;
   EXPECT_EQ(run.err,
-            "broadlink: 12 codes written without their carrier (far from 38 "
+            "tavrel: Broadlink codes: 12 codes written without their carrier "
+            "(far from 38 "
             "kHz or unmodulated)\n"
             "Broadlink export - successfully created.\n");
 }

@@ -186,13 +186,17 @@ def safe_name(name):
     return s or "_"
 
 
+def file_names(byte_names):
+    return unique([safe_name(n) for n in byte_names], fat_fold)
+
+
 def check_irdb(conf, folder, root, byte_names):
     remotes = root.findall("remote")
     files = sorted(os.listdir(folder))
     if len(files) != len(remotes):
         fail(conf, "IRDB file count %d for %d remotes" % (len(files),
                                                          len(remotes)))
-    expected = unique([safe_name(n) for n in byte_names], fat_fold)
+    expected = file_names(byte_names)
     if sorted(n + ".csv" for n in expected) != files:
         fail(conf, "IRDB file names %r, expected %r" % (files, expected))
     for name, remote in zip(expected, remotes):
@@ -217,6 +221,58 @@ def check_irdb(conf, folder, root, byte_names):
             bad = [(a, b) for a, b in zip(rows[1:], wanted) if a != b][:1]
             fail(conf, "IRDB rows of %r: %d rows for %d codes, %r" % (
                 name, len(rows) - 1, len(wanted), bad))
+
+
+FLIPPER_HEADER = ["Filetype: IR signals file", "Version: 1"]
+FLIPPER_PARSED = re.compile(
+    r"^protocol: [A-Za-z0-9]+\naddress: ([0-9A-F]{2} ){3}[0-9A-F]{2}\n"
+    r"command: ([0-9A-F]{2} ){3}[0-9A-F]{2}$")
+
+
+def check_flipper(conf, folder, doc, file_names):
+    """Each file: the header, then one block per code a Flipper can take,
+    in order; raw blocks hold the rendered durations exactly."""
+    for name, remote in zip(file_names, doc["remotes"]):
+        text = open(os.path.join(folder, name + ".ir"), "rb").read()
+        if b"\r" in text:
+            fail(conf, "Flipper file %r holds a CR" % name)
+        lines = text.decode("utf-8").split("\n")
+        if lines[:2] != FLIPPER_HEADER or lines[-1] != "":
+            fail(conf, "Flipper header of %r" % name)
+        blocks = []
+        for line in lines[2:-1]:
+            if line == "#":
+                blocks.append([])
+            elif not blocks:
+                fail(conf, "Flipper file %r: text before the first block" %
+                     name)
+            else:
+                blocks[-1].append(line)
+        freq = remote["lircdata"]["freq"]
+        kept = [c for c in remote["codes"] if c["rendered"] and
+                len(c["durations"]) <= 1024 and 10000 <= freq <= 1000000]
+        if len(blocks) != len(kept):
+            fail(conf, "Flipper file %r: %d blocks for %d codes" % (
+                name, len(blocks), len(kept)))
+        for block, code in zip(blocks, kept):
+            fields = block
+            if not fields[0].startswith("name: "):
+                fail(conf, "Flipper block without a name in %r" % name)
+            shown = fields[0][len("name: "):]
+            if re.fullmatch(r"[ -~]+", code["name"]) and shown != code["name"]:
+                fail(conf, "Flipper name %r for %r" % (shown, code["name"]))
+            if fields[1] == "type: parsed":
+                if not FLIPPER_PARSED.match("\n".join(fields[2:])):
+                    fail(conf, "Flipper parsed block of %r" % shown)
+            elif fields[1] == "type: raw":
+                expected = ["frequency: %d" % freq,
+                            "data: " + " ".join(map(str, code["durations"]))]
+                if [fields[2], fields[4]] != expected or \
+                        not re.fullmatch(r"duty_cycle: [01]\.\d{6}",
+                                         fields[3]):
+                    fail(conf, "Flipper raw block of %r" % shown)
+            else:
+                fail(conf, "Flipper block type %r" % fields[1])
 
 
 def remote_byte_names(conf):
@@ -273,7 +329,7 @@ def check_one(tavrel, validator, conf):
     with tempfile.TemporaryDirectory() as work:
         x = run(tavrel, "xml", os.path.join(work, "d.xml"), conf)
         runs = {f: run(tavrel, f, os.path.join(work, f), conf)
-                for f in ("json", "broadlink", "irdb")}
+                for f in ("json", "broadlink", "irdb", "flipper")}
         for f, r in runs.items():
             if r.returncode != x.returncode:
                 fail(conf, "%s status %d, xml %d" % (f, r.returncode,
@@ -288,6 +344,8 @@ def check_one(tavrel, validator, conf):
         xml_names = [r.get("name") for r in root.findall("remote")]
         names = in_list_order(remote_byte_names(conf), xml_names)
         check_irdb(conf, os.path.join(work, "irdb"), root, names)
+        check_flipper(conf, os.path.join(work, "flipper"), doc,
+                      file_names(names))
         return "checked"
 
 

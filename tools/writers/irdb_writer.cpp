@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "remote_folder.h"
+#include "settings.h"
 #include "text_forms.h"
 
 namespace tavrel {
@@ -46,8 +47,9 @@ class IrdbWriter : public Writer {
   void end_file() override {
     if (left_out_ > 0)
       std::fprintf(stderr,
-                   "irdb: left out %d code%s without a certain decoding\n",
-                   left_out_, left_out_ == 1 ? "" : "s");
+                   "%s: IRDB files: left out %d code%s without a certain "
+                   "decoding\n",
+                   progname, left_out_, left_out_ == 1 ? "" : "s");
   }
 
  private:
