@@ -10,24 +10,16 @@ namespace tavrel {
 
 namespace {
 
-class FlipperWriter : public Writer {
+class FlipperWriter : public PerRemoteWriter {
  public:
-  explicit FlipperWriter(const std::string& output) : folder_(output, ".ir") {}
-
-  void begin_file(const FileInfo&) override { folder_.create(); }
-
-  void begin_remote(const RemoteInfo& remote) override {
-    folder_.open(out_, remote.name);
-    out_.write(kFlipperHeader);
-  }
+  explicit FlipperWriter(const std::string& output)
+      : PerRemoteWriter(output, ".ir", kFlipperHeader) {}
 
   void code(const CodeInfo& code) override {
     block_.clear();
     append_flipper_block(block_, code, stats_);
     if (!block_.empty()) out_.write(block_);
   }
-
-  void end_remote() override { out_.close(); }
 
   void end_file() override {
     std::string summary = stats_.summary();
@@ -36,8 +28,6 @@ class FlipperWriter : public Writer {
   }
 
  private:
-  RemoteFolder folder_;
-  XmlOutput out_;
   std::string block_;  // the block being composed, its room kept
   FlipperStats stats_;
 };
