@@ -132,6 +132,18 @@ TEST(FormatRuns, FolderOfAPerRemoteFormat) {
     EXPECT_EQ(run.err, "Cannot create folder " + folder +
                            ": Not a directory, exiting.\n");
   }
+  // Folders no one may make or write into, root included.
+  run = tt::tavrel({"-f", "irdb", "-o", "/proc/tavrel-no-folder",
+                    tt::example("rc5-amp.lircd.conf")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Cannot create folder /proc/tavrel-no-folder: No such file or "
+            "directory, exiting.\n");
+  run = tt::tavrel(
+      {"-f", "flipper", "-o", "/proc/self", tt::example("rc5-amp.lircd.conf")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Cannot open /proc/self/Corvin_AR-60.ir for writing, exiting.\n");
   // A configuration that fails to load makes no folder.
   run = tt::tavrel(
       {"-f", "irdb", "-o", work / "none", tt::fixture("bad.lircd.conf")});
@@ -166,6 +178,9 @@ TEST(FormatRuns, RepeatedAndHostileNames) {
   EXPECT_NE(rows.find("\nctl\xEF\xBF\xBD\xEF\xBF\xBD\x7F,NEC"),
             std::string::npos);
   EXPECT_FALSE(tt::exists(work / "touch_pwned"));
+  // A remote nothing decodes: the header alone.
+  EXPECT_EQ(tt::read_file(work / "ir/CON_.csv"),
+            "functionname,protocol,device,subdevice,function\n");
 
   // Flipper blocks: every code, in order, repeated names included.
   run = tt::tavrel({"-f", "flipper", "-o", work / "fl", hostile()});
