@@ -84,15 +84,14 @@ TEST(FlipperMap, KaseikyoParityNibbleMustHold) {
             Outcome::kRaw);
   // Panasonic's device is byte 2 whole: a low nibble other than the parity
   // (0 for maker code 0x2002) gives no candidate.
-  CodeInfo code = handMade(withGap(good), 38000, denon);
   EXPECT_FALSE(
-      candidates(decoding("Panasonic", 0x80, 0x3D, 0x41), code).empty());
+      candidates(decoding("Panasonic", 0x80, 0x3D, 0x41), good, 37000).empty());
   EXPECT_TRUE(
-      candidates(decoding("Panasonic", 0x81, 0x3D, 0x41), code).empty());
+      candidates(decoding("Panasonic", 0x81, 0x3D, 0x41), good, 37000).empty());
 }
 
 TEST(FlipperMap, NamesAloneGiveNoCandidate) {
-  CodeInfo code = handMade(withGap({9000, 4500, 560}), 38000, {});
+  const std::vector<int> lead = {9000, 4500, 560};
   struct Case {
     Decoding d;
     bool mapped;
@@ -118,7 +117,7 @@ TEST(FlipperMap, NamesAloneGiveNoCandidate) {
       {decoding("??Kaseikyo-84.50", 2, 1, 0x2A), false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(candidates(c.d, code).empty(), !c.mapped) << c.d.protocol;
+    EXPECT_EQ(candidates(c.d, lead, 38000).empty(), !c.mapped) << c.d.protocol;
 }
 
 TEST(FlipperMap, LaterDecodingMayMatchTheFirstFrame) {
@@ -233,6 +232,22 @@ TEST(FlipperMap, RawKeepsCarrierAndDutyCycle) {
     EXPECT_EQ(m.frequency, c.frequency);
     EXPECT_DOUBLE_EQ(m.duty_cycle, c.fraction) << c.duty;
   }
+}
+
+TEST(FlipperMap, CarrierIsTheCodesElseTheRemotesElse38kHz) {
+  std::vector<int> frame = nominal_frame({Protocol::kSirc, 1, 0x15});
+  CodeInfo code =
+      handMade(withGap(frame, 20000), 0, decoding("Sony12", 1, -1, 0x15));
+  EXPECT_EQ(map_code(code).outcome, Outcome::kParsed);  // 38 kHz
+  EXPECT_EQ(map_code(code, 40000).outcome, Outcome::kParsed);
+  EXPECT_EQ(map_code(code, 56000).outcome, Outcome::kRaw);
+  code.freq = 40000;
+  EXPECT_EQ(map_code(code, 56000).outcome, Outcome::kParsed);
+  code.decodings.clear();
+  EXPECT_EQ(map_code(code, 56000).frequency, 40000);
+  code.freq = 0;
+  EXPECT_EQ(map_code(code, 56000).frequency, 56000);
+  EXPECT_EQ(map_code(code).frequency, 38000);
 }
 
 TEST(FlipperMap, CodesAFlipperCannotTakeAreLeftOut) {
