@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,26 @@ TEST(FlipperMap, CarrierIsTheCodesElseTheRemotesElse38kHz) {
   code.freq = 0;
   EXPECT_EQ(map_code(code, 56000).frequency, 56000);
   EXPECT_EQ(map_code(code).frequency, 38000);
+}
+
+TEST(FlipperMap, HostileDecodingValuesAreSafe) {
+  // Every number a decoding may carry, at and beyond the field widths; run
+  // under the sanitizers this also proves no shift or sign goes wrong.
+  const char* names[] = {"NEC",    "NECx",  "Pioneer",   "Tivo unit=5",
+                         "Apple",  "Aiwa",  "Panasonic", "Denon-K",
+                         "RC5",    "RC6",   "Sony12",    "Sony15",
+                         "Sony20", "RCA-38"};
+  const int values[] = {INT_MIN, -1,  0,   15,   16,   63,     64,
+                        127,     255, 256, 4095, 4096, INT_MAX};
+  const std::vector<int> lead = {8500, 4250, 560};
+  for (const char* name : names)
+    for (int a : values)
+      for (int b : values)
+        for (int c : values) {
+          Decoding d = decoding(name, a, b, c, c, "PairID=999");
+          for (const ParsedSignal& s : candidates(d, lead, 40000))
+            EXPECT_FALSE(nominal_frame(s).empty()) << name;
+        }
 }
 
 TEST(FlipperMap, CodesAFlipperCannotTakeAreLeftOut) {
