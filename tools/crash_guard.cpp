@@ -61,8 +61,13 @@ int run_guarded(int (*work)(bool guarded)) {
   }
   if (pid == 0) {
     // Whoever ends tavrel (a signal to its process, a time limit) ends the
-    // run: the child does not outlive the parent.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // run: the child does not outlive the parent. It is ended by SIGTERM,
+    // which lets it remove a half-written output file, unless it ignores
+    // that signal.
+    struct sigaction term;
+    bool term_ignored =
+        ::sigaction(SIGTERM, nullptr, &term) == 0 && term.sa_handler == SIG_IGN;
+    ::prctl(PR_SET_PDEATHSIG, term_ignored ? SIGKILL : SIGTERM);
     if (::getppid() != parent) _exit(1);
     ::close(fds[0]);
     survived_fd = fds[1];
