@@ -1,13 +1,14 @@
 #!/bin/bash
 # Installs what building and testing tavrel needs on Debian, when missing:
 # the LIRC library and headers, a C++ compiler, CMake, GoogleTest,
-# pkg-config, xmllint, groff (man page checks), jq (JSON output check) and
-# the real-world remote definitions of the corpus check.
+# pkg-config, xmllint, groff (man page checks), jq (JSON output check),
+# libxml2's headers (the export fuzz target's schema check) and the
+# real-world remote definitions of the corpus check.
 set -euo pipefail
 
 # Further packages a caller needs may be given as arguments.
 packages=(liblirc-dev cmake make g++ libgtest-dev pkg-config libxml2-utils groff-base jq
-          lirc-compat-remotes "$@")
+          libxml2-dev lirc-compat-remotes "$@")
 
 missing=()
 for p in "${packages[@]}"; do
