@@ -1,5 +1,6 @@
 #include "crash_guard.h"
 
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +47,7 @@ void parse_survived() {
   survived_fd = -1;
 }
 
-int run_guarded(int (*work)(bool guarded)) {
+int run_guarded(int (*work)(bool guarded), unsigned parse_seconds) {
   int fds[2];
   if (::pipe(fds) != 0) return work(false);
   // Nothing buffered may be written twice.
@@ -74,6 +75,14 @@ int run_guarded(int (*work)(bool guarded)) {
     std::exit(work(true));
   }
   ::close(fds[1]);
+  // The pipe becomes readable when the parse is over or the child ended.
+  struct pollfd parse = {fds[0], POLLIN, 0};
+  int ready;
+  while ((ready = ::poll(&parse, 1, static_cast<int>(parse_seconds * 1000))) <
+             0 &&
+         errno == EINTR) {
+  }
+  if (ready == 0) ::kill(pid, SIGKILL);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -84,6 +93,9 @@ int run_guarded(int (*work)(bool guarded)) {
   ::close(fds[0]);
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (!WIFSIGNALED(status)) return 1;
+  if (got != 1 && ready == 0)
+    fatal("parsing of config file failed: still not read after %u s\n",
+          parse_seconds);
   if (got != 1) fatal("parsing of config file failed\n");
   const int sig = WTERMSIG(status);
   std::signal(sig, SIG_DFL);
