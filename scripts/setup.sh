@@ -2,7 +2,8 @@
 # Installs what building and testing tavrel needs on Debian, when missing:
 # the LIRC library and headers, a C++ compiler, CMake, GoogleTest,
 # pkg-config, xmllint, groff (man page checks), jq (JSON output check),
-# python3-jsonschema (the JSON Schema check of the json format) and the
+# python3-jsonschema (the JSON Schema check of the json format), libxml2's
+# headers (the export fuzz target's schema check) and the
 # real-world remote definitions of the corpus check.
 set -euo pipefail
 
@@ -15,7 +16,7 @@ if [ "${1:-}" = "--build-only" ]; then
   packages=("${build_packages[@]}" "$@")
 else
   packages=("${build_packages[@]}" libgtest-dev libxml2-utils groff-base jq
-            python3-jsonschema lirc-compat-remotes "$@")
+            python3-jsonschema libxml2-dev lirc-compat-remotes "$@")
 fi
 
 missing=()
