@@ -173,6 +173,18 @@ TEST_F(Command, ExportFormatsReadBack) {
             "KEY_POWER,NEC,4,-1,8\n");
 }
 
+TEST_F(Command, FlipperFilesReadBack) {
+  Outcome r = run("--format=flipper -o '" + dir_ + "/ir'",
+                  "KEY_POWER " + necPronto() + "\nKEY_ODD 500 500 700 700\n");
+  if (r.status == 2) GTEST_SKIP() << "no Flipper writer in this build";
+  ASSERT_EQ(r.status, 0) << r.err;
+  // One file for the one input; parsed entries already name their
+  // protocol, the raw one is decoded.
+  r = run("'" + dir_ + "'/ir/*.ir");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("KEY_ODD\n  no decoding\n"), std::string::npos) << r.out;
+}
+
 TEST_F(Command, DecodesStandardInput) {
   Outcome r = run("", necPronto() + "\n");
   EXPECT_EQ(r.status, 0);
