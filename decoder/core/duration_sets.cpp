@@ -1,0 +1,85 @@
+// Duration sets: incremental statistics of a frame's ons, offs and bursts.
+#include "core/duration_sets.h"
+
+namespace vespin {
+
+namespace {
+constexpr float kEmptyMin = 1e9f;  // value of an unfilled low place (us)
+constexpr float kEmptyMax = 0.0f;  // value of an unfilled high place (us)
+}  // namespace
+
+void setOn::clear() {
+  min1 = kEmptyMin;
+  max1 = max2 = kEmptyMax;
+}
+
+void setOff::clear() {
+  min1 = kEmptyMin;
+  max1 = kEmptyMax;
+}
+
+void setBurst::clearF() {
+  min3 = min2 = min1 = kEmptyMin;
+  max1 = max2 = max3 = kEmptyMax;
+}
+
+void setBurst::clear() {
+  SortedFloats::clear();
+  clearF();
+}
+
+bool setBurst::places(double b, double widest) {
+  const float f = static_cast<float>(b);
+  bool wider = false;
+  if (b < min3) {
+    if (b >= min2) {
+      min3 = f;
+    } else {
+      min3 = min2;
+      if (b >= min1) {
+        min2 = f;
+      } else {
+        min2 = min1;
+        wider = (min1 - b) > widest;
+        min1 = f;
+      }
+    }
+  }
+  if (b > max3) {
+    if (b <= max2) {
+      max3 = f;
+    } else {
+      max3 = max2;
+      if (b <= max1) {
+        max2 = f;
+      } else {
+        max2 = max1;
+        wider = wider || (b - max1) > widest;
+        max1 = f;
+      }
+    }
+  }
+  return wider;
+}
+
+void setBurst::insert1(const float* p) {
+  const double b = static_cast<double>(p[0]) + p[1];
+  SortedFloats::insert(static_cast<float>(b));
+  places(b, 0.0);
+}
+
+void setBurst::findMid() {
+  auto it = begin();
+  midLow = midHigh = *it;
+  float widest = 0;
+  for (float u = *it++; it != end(); u = *it++) {
+    const float d = *it - u;
+    if (d > widest) {  // strictly: the lowest of equal gaps wins
+      widest = d;
+      midLow = u;
+      midHigh = *it;
+    }
+  }
+}
+
+}  // namespace vespin

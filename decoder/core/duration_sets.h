@@ -1,0 +1,140 @@
+// Per-frame duration statistics read by every protocol test.
+//
+// The frame scan fills one object of each class as it grows a frame; the
+// tests only read the fields. All values are microseconds stored as float;
+// comparisons are made in double precision.
+#ifndef VESPIN_DURATION_SETS_H
+#define VESPIN_DURATION_SETS_H
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+
+namespace vespin {
+
+// Statistics of the on durations of a frame.
+struct setOn {
+  float min1;  // smallest, 1e9 when empty
+  float max1;  // largest, 0 when empty
+  float max2;  // second largest counting repeats, 0 when empty
+
+  setOn() { clear(); }
+  void clear();
+  // Inline: the frame scan inserts one on per frame length.
+  void insert(const float* p) {
+    const float x = *p;
+    if (x < min1) min1 = x;
+    if (x > max2) {
+      if (x > max1) {
+        max2 = max1;
+        max1 = x;
+      } else {
+        max2 = x;  // a value equal to max1 fills the second place
+      }
+    }
+  }
+};
+
+// Statistics of the interior off durations of a frame.
+struct setOff {
+  float min1;  // smallest, 1e9 when empty
+  float max1;  // largest, 0 when empty
+
+  setOff() { clear(); }
+  void clear();
+  void insert(const float* p) {
+    const float x = *p;
+    if (x < min1) min1 = x;
+    if (x > max1) max1 = x;
+  }
+};
+
+// Sorted distinct values, kept in one array: a frame holds at most about a
+// hundred bursts, so an insertion that moves the larger values up costs
+// less than a tree node. The array lives in the object and has room for
+// every burst of the longest frame the scan offers (100 bursts), so no
+// decode allocates for it; only a resumed frame longer than that (its
+// length comes from the caller's context) moves it to the heap. Iteration
+// runs in ascending order.
+class SortedFloats {
+ public:
+  SortedFloats() = default;
+  SortedFloats(const SortedFloats&) = delete;
+  SortedFloats& operator=(const SortedFloats&) = delete;
+  using const_iterator = const float*;
+  const_iterator begin() const { return data_; }
+  const_iterator end() const { return data_ + size_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // Adds x unless an equal value is there already.
+  void insert(float x) {
+    float* at = std::lower_bound(data_, data_ + size_, x);
+    if (at != data_ + size_ && *at == x) return;
+    const std::size_t index = static_cast<std::size_t>(at - data_);
+    if (size_ == room_) grow();
+    at = data_ + index;
+    std::copy_backward(at, data_ + size_, data_ + size_ + 1);
+    *at = x;
+    ++size_;
+  }
+  void clear() { size_ = 0; }
+
+ private:
+  static constexpr std::size_t kInlineRoom = 100;
+  void grow() {
+    std::unique_ptr<float[]> bigger(new float[2 * room_]);
+    std::copy(data_, data_ + size_, bigger.get());
+    heap_ = std::move(bigger);
+    data_ = heap_.get();
+    room_ *= 2;
+  }
+  float inline_[kInlineRoom];
+  std::unique_ptr<float[]> heap_;
+  float* data_ = inline_;
+  std::size_t size_ = 0;
+  std::size_t room_ = kInlineRoom;
+};
+
+// Sorted distinct burst durations (on + following off) with the three
+// smallest and largest places and the widest gap between neighbours.
+struct setBurst : public SortedFloats {
+  float min3;     // third smallest counting repeats, 1e9 when empty
+  float min2;     // second smallest counting repeats, 1e9 when empty
+  float min1;     // smallest, 1e9 when empty
+  float midLow;   // lower end of the widest gap (valid after findMid)
+  float midHigh;  // upper end of the widest gap (valid after findMid)
+  float max1;     // largest, 0 when empty
+  float max2;     // second largest counting repeats, 0 when empty
+  float max3;     // third largest counting repeats, 0 when empty
+
+  setBurst() : midLow(0), midHigh(0) { clearF(); }
+  ~setBurst() = default;
+  void clearF();
+  void clear();
+  // Adds the burst p[0] + p[1] without widest-gap upkeep.
+  void insert1(const float* p);
+  // Adds the burst p[0] + p[1] and keeps the widest gap current. Inline:
+  // the frame scan adds one burst per frame length, and most bursts lie
+  // between the third smallest and third largest, where no place changes.
+  void insert(const float* p) {
+    const double b = static_cast<double>(p[0]) + p[1];
+    // A value strictly inside the widest gap splits it.
+    bool stale = midLow < b && b < midHigh;
+    SortedFloats::insert(static_cast<float>(b));
+    if ((b < min3 || b > max3) &&
+        places(b, static_cast<double>(midHigh) - midLow))
+      stale = true;
+    if (stale) findMid();
+  }
+  // Recomputes midLow and midHigh from the whole set; set must be non-empty.
+  void findMid();
+
+ private:
+  // Place upkeep shared by insert1 and insert. Returns true when b became a
+  // new smallest or largest value more than `widest` away from the old one.
+  bool places(double b, double widest);
+};
+
+}  // namespace vespin
+
+#endif  // VESPIN_DURATION_SETS_H

@@ -1,0 +1,130 @@
+// Pulse-distance frames of 17, 19, 20, 22, 37 and 40 bits, one small
+// branch per length. The 17- and 37-bit codes are recognised by the
+// lead-in kind K that the gap test found (with its split); the others check
+// their lead-in here. Lead-in bounds are multiples of split (s).
+#include <cstdio>
+
+#include "core/signal.h"
+#include "protocols/gap/gap_branch.h"
+
+namespace vespin {
+
+using gapbranch::leadInSplit;
+using gapbranch::setName;
+
+namespace {
+
+// Lead-in kinds (GapFrame::K).
+constexpr int kKindProton = 1;
+constexpr int kKindKonka = 4;
+constexpr int kKindFeelux = 8;
+constexpr int kKindSamsung36 = 16;
+
+constexpr double kPanasonicOldMargin = -3000;  // µs
+
+}  // namespace
+
+bool Signal::gapBits17(const GapFrame& g) {
+  switch (g.K) {
+    case kKindProton:  // bit 8 is the separator burst between the bytes
+      setName(*this, "Proton");
+      *pDevice = cBits[0];
+      *pOBC = int(getLsb(9, 8));
+      *pHex = 255 - msb(*pOBC, 8);
+      return true;
+    case kKindKonka:
+      setName(*this, "Konka");
+      *pDevice = msb(cBits[0], 8);
+      *pHex = msb(cBits[1], 8);
+      *pOBC = *pHex;
+      return true;
+    case kKindFeelux:
+      if (cBits[0] + cBits[1] != 255) return false;
+      setName(*this, "Feelux");
+      *pHex = msb(cBits[0], 8);
+      *pOBC = *pHex;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Metz19: a toggle bit, a 3-bit device and its complement, a 6-bit command
+// and its complement, behind a lead-in longer than any data burst.
+bool Signal::gapBits19(const GapFrame&) {
+  if (!pLead1 || !(pLead1[0] > 1.5 * sOn.max1) || !(pLead1[1] > sOff.max1))
+    return false;
+  const unsigned a = getLsb(1, 3), b = getLsb(7, 6);
+  if ((getLsb(4, 3) ^ a) != 7 || (getLsb(13, 6) ^ b) != 63) return false;
+  setName(*this, "Metz19");
+  *pDevice = msb(int(a), 8) >> 5;  // the 3 bits reversed
+  *pOBC = msb(int(b), 8) >> 2;     // the 6 bits reversed
+  std::snprintf(pMisc, gapbranch::kTextSize, "T=%d", getBit(0) ? 1 : 0);
+  *pHex = *pOBC;
+  return true;
+}
+
+bool Signal::gapBits20(const GapFrame&) {
+  if (!leadInSplit(*this, 28.0 / 15, 32.0 / 5, 16.0 / 5, 28.0 / 15, 1))
+    return false;
+  setName(*this, "Samsung20");
+  *pDevice = int(getLsb(0, 6));
+  *pSubDevice = int(getLsb(6, 6));
+  *pOBC = int(getLsb(12, 8));
+  *pHex = msb(*pOBC, 8);
+  return true;
+}
+
+// Panasonic_Old: a 5-bit device, a 6-bit command, then both complemented.
+bool Signal::gapBits22(const GapFrame&) {
+  const double sp = split;
+  if (!lead_in(float(8.0 / 5 * sp), float(52.0 / 15 * sp), float(2 * sp),
+               float(4.0 / 5 * sp), float(kPanasonicOldMargin)))
+    return false;
+  const unsigned d = getLsb(0, 5), f = getLsb(5, 6);
+  if (31 - getLsb(11, 5) != d || 63 - getLsb(16, 6) != f) return false;
+  setName(*this, "Panasonic_Old");
+  *pDevice = int(d);
+  *pOBC = int(f);
+  const int r = msb(int(f), 8);
+  pHex[0] = r + 3;
+  pHex[1] = r + 2;
+  pHex[2] = r + 1;
+  return true;
+}
+
+// Samsung36: device and sub-device bytes, a separator burst (bit 16), a
+// 4-bit field, the command and its complement.
+bool Signal::gapBits37(const GapFrame& g) {
+  if (g.K != kKindSamsung36 || getLsb(21, 8) + getLsb(29, 8) != 255)
+    return false;
+  setName(*this, "Samsung36");
+  *pDevice = cBits[0];
+  *pSubDevice = cBits[1];
+  *pOBC = int(getLsb(21, 8));
+  *pHex = msb(*pOBC, 8);
+  std::snprintf(pMisc, gapbranch::kTextSize, "E=%d", int(getLsb(17, 4)));
+  nPendingLevel = 1;  // its 16-bit first half must not be read on its own
+  nPendingSpan = nFrameL;
+  return true;
+}
+
+// IODATA: four 7-bit fields, the command and a check nibble; every 40-bit
+// frame behind a lead-in is reported.
+bool Signal::gapBits40(const GapFrame&) {
+  if (!pLead1) return false;
+  const int f = int(getLsb(28, 8)), a = int(getLsb(0, 7)),
+            b = int(getLsb(21, 7));
+  const int n = (int(getLsb(36, 4)) ^ (f >> 4) ^ f) & 15;
+  if (a == 0 && b == 0)
+    std::snprintf(pProtocol, gapbranch::kTextSize, "IODATA%d", n);
+  else
+    std::snprintf(pProtocol, gapbranch::kTextSize, "IODATA%d-%d-%d", n, a, b);
+  *pDevice = int(getLsb(7, 7));
+  *pSubDevice = int(getLsb(14, 7));
+  *pOBC = f;
+  *pHex = msb(f, 8);
+  return true;
+}
+
+}  // namespace vespin
