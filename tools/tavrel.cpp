@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "batch/batch_run.h"
+#include "batch/batch_settings.h"
 #include "crash_guard.h"
 #include "lirc_adapter.h"
 #include "options.h"
@@ -46,19 +48,23 @@ static void parse_config(bool guarded) {
     fatal("config file contains no valid remote control definition\n");
 }
 
+// The conversion of the configuration the settings name.
+static int convert_config(bool guarded) {
+  remotes = nullptr;
+  parse_config(guarded);
+  xml_export();
+  return 0;
+}
+
 }  // namespace tavrel
 
 int main(int argc, char** argv) {
   using namespace tavrel;
   int status = read_options(argc, argv);
   if (status >= 0) return status;
+  if (batch_settings.outdir) return run_batch(convert_config);
   echo_settings();
   // The library reads the configuration once, in a child process that
   // goes on to write the document.
-  return run_guarded([](bool guarded) {
-    remotes = nullptr;
-    parse_config(guarded);
-    xml_export();
-    return 0;
-  });
+  return run_guarded(convert_config);
 }
