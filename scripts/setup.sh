@@ -1,13 +1,14 @@
 #!/bin/bash
 # Installs what building and testing tavrel needs on Debian, when missing:
 # the LIRC library and headers, a C++ compiler, CMake, GoogleTest,
-# pkg-config, xmllint, groff (man page checks), jq (JSON output check) and
-# the real-world remote definitions of the corpus check.
+# pkg-config, xmllint, groff (man page checks), jq (JSON output check),
+# the real-world remote definitions of the corpus check and a JSON Schema
+# validator (batch summary check).
 set -euo pipefail
 
 # Further packages a caller needs may be given as arguments.
 packages=(liblirc-dev cmake make g++ libgtest-dev pkg-config libxml2-utils groff-base jq
-          lirc-compat-remotes "$@")
+          lirc-compat-remotes python3-jsonschema "$@")
 
 missing=()
 for p in "${packages[@]}"; do
