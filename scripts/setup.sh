@@ -6,9 +6,17 @@
 # validator (batch summary check).
 set -euo pipefail
 
+# Usage: setup.sh [--build-only] [package...]
+# --build-only installs only what building tavrel needs (no test tools).
 # Further packages a caller needs may be given as arguments.
-packages=(liblirc-dev cmake make g++ libgtest-dev pkg-config libxml2-utils groff-base jq
-          lirc-compat-remotes python3-jsonschema "$@")
+build_packages=(liblirc-dev cmake make g++ pkg-config)
+if [ "${1:-}" = "--build-only" ]; then
+  shift
+  packages=("${build_packages[@]}" "$@")
+else
+  packages=("${build_packages[@]}" libgtest-dev libxml2-utils groff-base jq
+            lirc-compat-remotes python3-jsonschema "$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "batch/batch_settings.h"
+#include "formats.h"
 #include "settings.h"
 
 namespace tavrel {
@@ -19,6 +20,7 @@ static const struct option long_options[] = {
     {"output", required_argument, nullptr, 'o'},
     {"remote", required_argument, nullptr, 'r'},
     {"debug", optional_argument, nullptr, 'd'},
+    {"format", required_argument, nullptr, 'f'},
     // Batch mode.
     {"batch", required_argument, nullptr, kOptBatch},
     {"jobs", required_argument, nullptr, 'j'},
@@ -89,8 +91,42 @@ static int finish_batch_options(int argc, char** argv) {
   return -1;
 }
 
+// Batch mode: its lines of --help.
+static void print_batch_lines() {
+  std::printf(
+      "\t --batch=outdir [options] path...\tconvert every configuration "
+      "file\n"
+      "\t\tof the paths into outdir, folders walked recursively\n");
+  std::printf("\t -j --jobs=n\t\t\tbatch: files converted at once\n");
+  std::printf("\t -q --quiet\t\t\tbatch: no progress line\n");
+  std::printf("\t --summary=file\t\t\tbatch: the summary as JSON\n");
+  std::printf("\t --pattern=glob\t\t\tbatch: names of configuration files\n");
+  std::printf(
+      "\t --timeout=seconds\t\tbatch: time limit per file (default %d)\n",
+      kDefaultFileTimeout);
+}
+
 static void print_usage_line() {
   std::printf("Usage: %s [options] [config-file]\n", progname);
+}
+
+// The lines of -f, one per format of the format table.
+static void print_format_lines() {
+  std::printf("\t -f --format=format\t\toutput format, one of:\n");
+  for (const Format& f : formats())
+    std::printf("\t\t%-10s %s%s\n", f.name, f.summary,
+                f.layout == Layout::kPerRemote ? " (-o names a folder)" : "");
+}
+
+// Whether the selected format can be written where -o says; otherwise
+// prints why.
+static bool output_fits_format(const Format& format) {
+  if (format.layout != Layout::kPerRemote || outputfilename != "-") return true;
+  std::fprintf(stderr,
+               "%s: format %s writes one file per remote into a folder, "
+               "not to standard output; give a folder with -o\n",
+               progname, format.name);
+  return false;
 }
 
 static void print_usage() {
@@ -102,6 +138,8 @@ static void print_usage() {
       "\t -r --remote=remotename\t\tInclude only this remote in the "
       "export\n");
   std::printf("\t -d[debug_level] --debug[=debug_level]\n");
+  print_batch_lines();
+  print_format_lines();
 }
 
 int read_options(int argc, char** argv) {
@@ -109,7 +147,7 @@ int read_options(int argc, char** argv) {
   // getopt's own diagnostic stays off.
   opterr = 0;
   for (;;) {
-    int c = getopt_long(argc, argv, "hvo:r:d::j:q", long_options, nullptr);
+    int c = getopt_long(argc, argv, "hvo:r:d::f:j:q", long_options, nullptr);
     if (c == -1) break;
     if (int batch = read_batch_option(c, optarg)) {
       if (batch > 0) return batch;
@@ -132,6 +170,15 @@ int read_options(int argc, char** argv) {
       case 'd':
         debug = optarg ? std::atoi(optarg) : 1;
         break;
+      case 'f':
+        if (find_format(optarg) == nullptr) {
+          std::fprintf(stderr, "%s: unknown format '%s' (formats: %s)\n",
+                       progname, optarg, format_names().c_str());
+          print_usage_line();
+          return 1;
+        }
+        output_format = optarg;
+        break;
       default:
         print_usage_line();
         return 1;
@@ -146,6 +193,7 @@ int read_options(int argc, char** argv) {
     std::fprintf(stderr, "%s: invalid argument count\n", progname);
     return 1;
   }
+  if (!output_fits_format(*find_format(output_format))) return 1;
   return -1;
 }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,28 +118,67 @@ const std::vector<std::string> kGoodOutputs = {
     "philips/TV.lircd.xml", "raw-fan.lircd.xml", "sony/TV.lircd.xml",
     "x/lircd.conf.toggles.xml", "x/y/rc6.xml"};
 
+// The files of an output (a file, or a folder of them) by relative name.
+std::map<std::string, std::string> output_files(const std::string& path) {
+  std::map<std::string, std::string> files;
+  if (!fs::is_directory(path)) {
+    files[""] = tt::read_file(path);
+    return files;
+  }
+  for (const auto& e : fs::recursive_directory_iterator(path))
+    files[fs::relative(e.path(), path).string()] =
+        tt::read_file(e.path().string());
+  return files;
+}
+
 TEST(BatchRun, OutputsAreThoseOfSingleRuns) {
+  struct Case {
+    const char* format;
+    const char* ending;  // of the outputs, after the input's name
+  } cases[] = {
+      {"xml", ".xml"},
+      {"json", ".json"},
+      {"broadlink", ".broadlink.json"},
+      {"irdb", ""},  // a folder of files per input
+  };
+  const auto env = tt::in_dir("", {{"SOURCE_DATE_EPOCH", "1700000000"}}).env;
+  for (const Case& c : cases) {
+    tt::TempDir dir;
+    good_tree(dir / "in");
+    std::vector<std::string> args = {"--batch=out", "-j", "2", "in"};
+    if (std::string(c.format) != "xml")
+      args.push_back("--format=" + std::string(c.format));
+    tt::Run batch = tt::tavrel(args, tt::in_dir(dir.path(), env));
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(batch.out, "");
+    EXPECT_FALSE(contains(batch.err, "successfully created")) << batch.err;
+    EXPECT_TRUE(
+        contains(batch.err, "Batch: 5 of 5 files converted into out.\n"))
+        << batch.err;
+    for (size_t k = 0; k < kGoodInputs.size(); ++k) {
+      std::string stem = kGoodOutputs[k].substr(0, kGoodOutputs[k].size() - 4);
+      tt::Run single =
+          tt::tavrel({"-f", c.format, "-o", "single", "in/" + kGoodInputs[k]},
+                     tt::in_dir(dir.path(), env));
+      ASSERT_EQ(single.status, 0) << single.err;
+      auto expected = output_files(dir / "single");
+      EXPECT_FALSE(expected.empty());
+      EXPECT_EQ(output_files(dir / "out/" + stem + c.ending), expected)
+          << c.format << " " << kGoodInputs[k];
+      fs::remove_all(dir / "single");
+    }
+  }
+}
+
+TEST(BatchRun, TheTreeIsKept) {
   tt::TempDir dir;
   good_tree(dir / "in");
-  tt::Run batch =
-      tt::tavrel({"--batch=out", "-j", "2", "in"}, tt::in_dir(dir.path()));
+  tt::Run batch = tt::tavrel({"--batch=out", "in"}, tt::in_dir(dir.path()));
   EXPECT_EQ(batch.status, 0) << batch.err;
-  EXPECT_EQ(batch.out, "");
-  EXPECT_FALSE(contains(batch.err, "successfully created")) << batch.err;
-  EXPECT_TRUE(contains(batch.err, "Batch: 5 of 5 files converted into out.\n"))
-      << batch.err;
   std::vector<std::string> expected = {"philips", "sony", "x", "x/y"};
   expected.insert(expected.end(), kGoodOutputs.begin(), kGoodOutputs.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(tree(dir / "out"), expected);
-  for (size_t k = 0; k < kGoodInputs.size(); ++k) {
-    tt::Run single = tt::tavrel({"-o", "single.xml", "in/" + kGoodInputs[k]},
-                                tt::in_dir(dir.path()));
-    ASSERT_EQ(single.status, 0);
-    EXPECT_EQ(tt::masked(tt::read_file(dir / "out/" + kGoodOutputs[k])),
-              tt::masked(tt::read_file(dir / "single.xml")))
-        << kGoodInputs[k];
-  }
 }
 
 TEST(BatchRun, SelectedRemoteAndDebugApplyToEveryFile) {
@@ -217,7 +257,8 @@ TEST(BatchRun, BadInputsAreReportedAndTheRestConverts) {
   copy_to(corpus("error-unknown-keyword.lircd.conf"), dir / "in/refused.conf");
   copy_to(corpus("error-raw-without-codes.lircd.conf"), dir / "in/crash.conf");
   copy_to(corpus("error-include-crash.lircd.conf"), dir / "in/include.conf");
-  fs::copy(corpus("parts"), dir / "in/parts", fs::copy_options::recursive);
+  fs::copy(corpus("lirc-includes"), dir / "in/lirc-includes",
+           fs::copy_options::recursive);
   copy_to(corpus("binary-junk.lircd.conf"), dir / "in/binary.conf");
   ASSERT_EQ(mkfifo((dir / "in/fifo").c_str(), 0600), 0);
   tt::write_file(dir / "in/hang.conf", "include \"fifo\"\n");

@@ -64,9 +64,12 @@ TEST(OutputName, ConfEndingIsReplaced) {
 }
 
 TEST(NumberedName, BeforeTheExtension) {
-  EXPECT_EQ(tavrel::numbered_name("TV.lircd.xml", 2, true), "TV.lircd (2).xml");
-  EXPECT_EQ(tavrel::numbered_name("TV.lircd", 3, false), "TV.lircd (3)");
-  EXPECT_EQ(tavrel::numbered_name("plain", 2, true), "plain (2)");
+  EXPECT_EQ(tavrel::numbered_name("TV.lircd.xml", 2, ".xml"),
+            "TV.lircd (2).xml");
+  EXPECT_EQ(tavrel::numbered_name("TV.broadlink.json", 2, ".broadlink.json"),
+            "TV (2).broadlink.json");
+  EXPECT_EQ(tavrel::numbered_name("TV.lircd", 3, ""), "TV.lircd (3)");
+  EXPECT_EQ(tavrel::numbered_name("plain", 2, ".xml"), "plain (2)");
 }
 
 TEST(RootFolderName, LastComponent) {

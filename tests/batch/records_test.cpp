@@ -1,11 +1,10 @@
-// The texts of a batch run: the counts record a worker sends, JSON string
-// literals, the progress line, the summaries and the option numbers.
+// The texts of a batch run: the counts record a worker sends, the progress
+// line, the summaries and the option numbers.
 #include <gtest/gtest.h>
 
 #include "batch/batch_settings.h"
 #include "batch/convert_one.h"
 #include "batch/counting_writer.h"
-#include "batch/json_text.h"
 #include "batch/progress.h"
 #include "batch/summary.h"
 #include "batch/workers.h"
@@ -63,37 +62,11 @@ TEST(ResultRecord, MalformedIsRefused) {
   }
 }
 
-TEST(SuccessLine, OnlyTheSingleRunMessageForThisOutput) {
-  EXPECT_TRUE(tavrel::is_success_line(
-      "XML export o/t.xml successfully created.", "o/t.xml"));
-  EXPECT_FALSE(tavrel::is_success_line(
-      "XML export o/u.xml successfully created.", "o/t.xml"));
-  EXPECT_FALSE(
-      tavrel::is_success_line("parsing of config file failed", "o/t.xml"));
-}
-
 TEST(Replaced, EveryOccurrence) {
   EXPECT_EQ(tavrel::replaced("Cannot write T: full, T", "T", "out/a.xml"),
             "Cannot write out/a.xml: full, out/a.xml");
   EXPECT_EQ(tavrel::replaced("aaa", "a", "aa"), "aaaaaa");
   EXPECT_EQ(tavrel::replaced("x", "", "y"), "x");
-}
-
-TEST(JsonString, EscapesAndRepairs) {
-  struct Case {
-    const char* text;
-    const char* json;
-  } cases[] = {
-      {"plain", "\"plain\""},
-      {"a\"b\\c", "\"a\\\"b\\\\c\""},
-      {"\n\r\t", "\"\\n\\r\\t\""},
-      {"\x01\x1F\x7F", "\"\\u0001\\u001F\\u007F\""},
-      {"\xC3\xA4", "\"\xC3\xA4\""},                      // valid UTF-8 is kept
-      {"\xE4", "\"\xC3\xA4\""},                          // a Latin-1 byte
-      {"\xED\xA0\x80", "\"\xC3\xAD\xC2\xA0\xC2\x80\""},  // a surrogate
-      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(tavrel::json_string(c.text), c.json);
 }
 
 TEST(ProgressText, FilesCodesFailuresAndTimes) {

@@ -21,7 +21,7 @@ using tavrel::FileResult;
 using tavrel::FileStatus;
 
 // The stand-in conversion: what it does depends on the input's name.
-int stand_in(bool guarded) {
+int stand_in(bool guarded, tavrel::Writer* observer) {
   // A fault ends the process, even where a sanitizer would catch it.
   std::signal(SIGSEGV, SIG_DFL);
   const std::string& name = tavrel::configfile;
@@ -31,12 +31,15 @@ int stand_in(bool guarded) {
   if (name == "hang") pause();
   if (name == "refused") tavrel::fatal("config file contains nothing\n");
   std::fprintf(stderr, "note about %s\n", tavrel::outputfilename->c_str());
-  std::FILE* out = std::fopen(tavrel::outputfilename->c_str(), "w");
-  std::fputs(
-      "  <remote name=\"r\">\n    <code name=\"k\">\n"
-      "      <decoding protocol=\"NEC\" device=\"1\"/>\n",
-      out);
-  std::fclose(out);
+  tavrel::CodeInfo code;
+  code.rendered = true;
+  code.decodings.resize(1);
+  code.decodings[0].protocol = "NEC";
+  observer->begin_file({});
+  observer->begin_remote({});
+  observer->code(code);
+  observer->end_remote();
+  observer->end_file();
   (void)guarded;
   return 0;
 }

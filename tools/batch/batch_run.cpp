@@ -22,15 +22,22 @@
 #include "batch/walk.h"
 #include "batch/workers.h"
 #include "settings.h"
+#include "writers/formats.h"
 
 namespace tavrel {
 
 namespace {
 
-// The output of a conversion until the format table says otherwise.
-const OutputKind kXmlOutput{".xml", false};
-constexpr const char kFormatName[] = "xml";
 constexpr mode_t kFolderMode = 0777;
+// The format whose outputs get an index page, and the page's name.
+constexpr const char kIndexedFormat[] = "html";
+constexpr const char kIndexPage[] = "index.html";
+
+// What a conversion in this format writes.
+OutputKind output_kind(const Format& format) {
+  bool folder = format.layout == Layout::kPerRemote;
+  return {folder ? "" : format.extension, folder};
+}
 
 // A path as shown on a terminal: control characters become '?', so that
 // no file name can move the cursor or change colours.
@@ -124,7 +131,7 @@ class Batch : public WorkerEvents {
   ProgressLine progress_;
   BatchReport report_;
   std::string outdir_;
-  OutputKind kind_ = kXmlOutput;
+  OutputKind kind_;
   std::vector<std::string> reserved_;
   std::string summary_rel_;
   std::vector<size_t> item_file_;  // work item -> report_.files index
@@ -186,7 +193,9 @@ bool Batch::plan() {
   outdir_ = *bs.outdir;
   while (outdir_.size() > 1 && outdir_.back() == '/') outdir_.pop_back();
   report_.outdir = *bs.outdir;
-  report_.format = kFormatName;
+  const Format& format = *find_format(output_format);
+  report_.format = format.name;
+  kind_ = output_kind(format);
   std::string failure = make_outdir(outdir_);
   if (!failure.empty()) {
     message("output folder " + shown_path(outdir_) + " " + failure);
@@ -208,7 +217,7 @@ bool Batch::plan() {
     summary_rel_ = summary_inside(*bs.summary_path, outdir_);
     if (!summary_rel_.empty()) reserved_.push_back(summary_rel_);
   }
-  // The HTML format's index page will be reserved here as well.
+  if (report_.format == kIndexedFormat) reserved_.push_back(kIndexPage);
   std::vector<std::string> outputs =
       plan_outputs(roots, walk.files, kind_, reserved_);
   std::set<std::pair<dev_t, ino_t>> inputs;
@@ -270,8 +279,11 @@ int Batch::run() {
   for (BatchEntry& e : report_.files)
     if (e.result.status == FileStatus::kPending)
       e.result.status = FileStatus::kInterrupted;
-  // The HTML index page is written here once that format exists: one entry
-  // per converted file, linking its output.
+  if (report_.format == kIndexedFormat) {
+    // TO WIRE: write_html_index(outdir_ + "/" + kIndexPage, entries) of
+    // writers/html_index.h, one entry per converted file of report_.files
+    // (its input, its output relative to outdir_, its counts).
+  }
   progress_.clear();
   bool summary_written = write_summary();
   temp_.remove();

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "batch/counting_writer.h"
@@ -19,50 +18,10 @@ namespace {
 constexpr const char kCountsTag[] = "counts";
 constexpr const char kProtocolTag[] = "protocol";
 
-// The text of an XML attribute in a line, unescaped only as far as
-// protocol names need (they hold no markup).
-std::string attribute(const std::string& line, const char* name) {
-  std::string key = std::string(" ") + name + "=\"";
-  size_t at = line.find(key);
-  if (at == std::string::npos) return "";
-  at += key.size();
-  size_t end = line.find('"', at);
-  return line.substr(at, end == std::string::npos ? end : end - at);
-}
-
-// Counts the document the single run wrote, by its element lines: one
-// remote, code, failedcode or decoding element per line, at fixed
-// indents. Used until the conversion hands its model to an observer.
-void count_document(const std::string& path, Writer& counter) {
-  std::ifstream in(path);
-  std::string line;
-  bool open_code = false;
-  CodeInfo code;
-  auto flush = [&] {
-    if (open_code) counter.code(code);
-    open_code = false;
-  };
-  while (std::getline(in, line)) {
-    if (line.rfind("  <remote ", 0) == 0) {
-      flush();
-      counter.begin_remote(RemoteInfo{});
-    } else if (line.rfind("    <code ", 0) == 0) {
-      flush();
-      code = CodeInfo{};
-      code.rendered = true;
-      open_code = true;
-    } else if (line.rfind("    <failedcode ", 0) == 0) {
-      flush();
-      code = CodeInfo{};
-      counter.code(code);
-    } else if (open_code && line.rfind("      <decoding ", 0) == 0) {
-      Decoding d;
-      d.protocol = attribute(line, "protocol");
-      code.decodings.push_back(d);
-    }
-  }
-  flush();
-}
+// The conversion and the counts' pipe of this worker, for the guarded
+// child that run_guarded() makes.
+ConversionWork worker_work = nullptr;
+int worker_result_fd = -1;
 
 bool write_all(int fd, const std::string& text) {
   size_t at = 0;
@@ -75,24 +34,26 @@ bool write_all(int fd, const std::string& text) {
   return true;
 }
 
+int counted_conversion(bool guarded) {
+  CountingWriter counter;
+  int status = worker_work(guarded, &counter);
+  if (status != 0) return status;
+  FileResult result;
+  result.counts = counter.counts();
+  result.protocols = counter.protocols();
+  return write_all(worker_result_fd, result_record(result)) ? 0 : 1;
+}
+
 }  // namespace
 
 int convert_one(ConversionWork work, const std::string& input,
                 const std::string& output, int result_fd) {
   configfile = input;
   outputfilename = output;
-  int status = run_guarded(work);
-  if (status != 0) return status;
-  CountingWriter counter;
-  count_document(output, counter);
-  FileResult result;
-  result.counts = counter.counts();
-  result.protocols = counter.protocols();
-  return write_all(result_fd, result_record(result)) ? 0 : 1;
-}
-
-bool is_success_line(std::string_view line, const std::string& output) {
-  return line == "XML export " + output + " successfully created.";
+  announce_success = false;
+  worker_work = work;
+  worker_result_fd = result_fd;
+  return run_guarded(counted_conversion);
 }
 
 std::string result_record(const FileResult& result) {

@@ -7,24 +7,21 @@
 #include <string_view>
 
 #include "batch/file_result.h"
+#include "writers/writer.h"
 
 namespace tavrel {
 
-// The conversion a single run does: reads the configuration the settings
-// name and writes the output, guarded as run_guarded() tells it; returns
-// the exit status.
-using ConversionWork = int (*)(bool guarded);
+// The conversion a single run does (convert()): reads the configuration
+// the settings name, writes the output and feeds observer the same calls;
+// guarded as run_guarded() tells it; returns the exit status.
+using ConversionWork = int (*)(bool guarded, Writer* observer);
 
 // In the worker: converts input into output exactly as a single run with
-// -o output would, in a guarded child (so a library crash ends only that
-// child), then writes the counts record to result_fd. Returns the worker's
-// exit status.
+// -o output would, without its success message, in a guarded child (so
+// a library crash ends only that child), counting what it converts, and
+// writes the counts record to result_fd. Returns the worker's exit status.
 int convert_one(ConversionWork work, const std::string& input,
                 const std::string& output, int result_fd);
-
-// Whether a line of the worker's standard error is the single run's
-// success message for output, which a batch does not show.
-bool is_success_line(std::string_view line, const std::string& output);
 
 // The counts record: text lines "counts R C F D" and "protocol N NAME".
 std::string result_record(const FileResult& result);

@@ -32,10 +32,10 @@ std::string joined(const std::string& dir, const std::string& name) {
 // The first of name, "name (2)", ... whose folded form is not in taken;
 // it is added to taken.
 std::string unique_in(std::set<std::string>& taken, const std::string& dir,
-                      const std::string& name, bool has_extension) {
+                      const std::string& name, const std::string& extension) {
   std::string candidate = joined(dir, name);
   for (int n = 2; taken.count(fold_case(candidate)) != 0; ++n)
-    candidate = joined(dir, numbered_name(name, n, has_extension));
+    candidate = joined(dir, numbered_name(name, n, extension));
   taken.insert(fold_case(candidate));
   return candidate;
 }
@@ -62,11 +62,15 @@ std::string root_folder_name(const std::string& path) {
   return name;
 }
 
-std::string numbered_name(const std::string& name, int n, bool has_extension) {
-  size_t dot = has_extension ? name.rfind('.') : std::string::npos;
-  if (dot == std::string::npos) dot = name.size();
-  return name.substr(0, dot) + " (" + std::to_string(n) + ")" +
-         name.substr(dot);
+std::string numbered_name(const std::string& name, int n,
+                          const std::string& extension) {
+  size_t cut = name.size();
+  if (!extension.empty() && name.size() >= extension.size() &&
+      name.compare(name.size() - extension.size(), extension.size(),
+                   extension) == 0)
+    cut -= extension.size();
+  return name.substr(0, cut) + " (" + std::to_string(n) + ")" +
+         name.substr(cut);
 }
 
 std::vector<std::string> plan_outputs(
@@ -79,8 +83,7 @@ std::vector<std::string> plan_outputs(
   if (roots.size() > 1) {
     for (size_t k = 0; k < roots.size(); ++k)
       if (roots[k].folder)
-        prefix[k] =
-            unique_in(taken, "", root_folder_name(roots[k].path), false);
+        prefix[k] = unique_in(taken, "", root_folder_name(roots[k].path), "");
   }
   // Then every folder below them that holds an output: an output file of
   // that name could not be made.
@@ -96,7 +99,7 @@ std::vector<std::string> plan_outputs(
   for (size_t k = 0; k < files.size(); ++k) {
     std::string base = files[k].rel.substr(files[k].rel.rfind('/') + 1);
     plan.push_back(unique_in(taken, dirs[k], output_name(base, kind.extension),
-                             !kind.folder && !kind.extension.empty()));
+                             kind.extension));
   }
   return plan;
 }

@@ -35,9 +35,9 @@ std::string output_name(const std::string& input_name,
 // ".", ".." or "/" the last component of its real path, or "root".
 std::string root_folder_name(const std::string& path);
 
-// "name (n)" before the extension of name (the extension being what
-// follows its last ".", none for a folder).
-std::string numbered_name(const std::string& name, int n, bool has_extension);
+// "name (n)" before extension, when name ends with it, else at the end.
+std::string numbered_name(const std::string& name, int n,
+                          const std::string& extension);
 
 // The output path of every input, relative to the output folder, in the
 // order of the inputs. With several PATHs each folder PATH's outputs go to

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "batch/json_text.h"
+#include "writers/text_forms.h"
 
 namespace tavrel {
 

@@ -143,7 +143,6 @@ bool Pool::start(size_t item) {
 
 void Pool::emit_line(Worker& w, const std::string& raw) {
   const WorkItem& it = items_[w.item];
-  if (is_success_line(raw, it.temp_output)) return;
   std::string text = replaced(raw, it.temp_output, it.shown_output);
   w.last_line = text;
   events_.line(w.item, text);
