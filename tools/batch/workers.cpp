@@ -26,13 +26,19 @@ constexpr size_t kMaxLine = 4096;
 constexpr size_t kMaxRecord = 1 << 20;
 // Longest wait in poll, so that ticks and time limits are served.
 constexpr int kPollMs = 100;
-// Wait while a worker closed its pipes but has not been reaped yet.
-constexpr int kReapPollMs = 5;
 constexpr int kStopSignals[] = {SIGINT, SIGTERM};
 
 // The batch process's end of its signal pipe.
 int signal_pipe[2] = {-1, -1};
 volatile sig_atomic_t stop_signal = 0;
+
+// A worker ended: wakes the poll, so that it is reaped at once.
+void on_child_signal(int) {
+  int saved = errno;
+  char byte = 0;
+  (void)::write(signal_pipe[1], &byte, 1);
+  errno = saved;
+}
 
 void on_stop_signal(int sig) {
   int saved = errno;
@@ -92,6 +98,7 @@ class Pool {
   // terminal to it: the batch stops its workers itself.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   for (int sig : kStopSignals) std::signal(sig, SIG_IGN);
+  std::signal(SIGCHLD, SIG_DFL);
   // A file-size limit makes a write fail with a message, as a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
   for (Worker& w : running_) {
@@ -244,19 +251,16 @@ int Pool::run() {
       }
     }
     std::vector<pollfd> fds = {{signal_pipe[0], POLLIN, 0}};
-    bool reaping = false;
     auto now = Clock::now();
     auto wake = now + std::chrono::milliseconds(kPollMs);
     for (Worker& w : running_) {
       if (w.err_fd >= 0) fds.push_back({w.err_fd, POLLIN, 0});
       if (w.result_fd >= 0) fds.push_back({w.result_fd, POLLIN, 0});
-      if (w.err_fd < 0 && w.result_fd < 0) reaping = true;
       if (!w.timed_out && w.deadline < wake) wake = w.deadline;
     }
     int wait_ms = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(wake - now)
             .count());
-    if (reaping && wait_ms > kReapPollMs) wait_ms = kReapPollMs;
     if (wait_ms < 0) wait_ms = 0;
     ::poll(fds.data(), fds.size(), running_.empty() ? 0 : wait_ms);
     char drained[16];
@@ -303,14 +307,19 @@ int run_workers(const std::vector<WorkItem>& items, const PoolSettings& pool,
     set_nonblocking(signal_pipe[1]);
   }
   stop_signal = 0;
-  struct sigaction stop, saved[2];
+  struct sigaction stop, child, saved[2], saved_child;
   stop.sa_handler = on_stop_signal;
   sigemptyset(&stop.sa_mask);
   stop.sa_flags = 0;
   for (int k = 0; k < 2; ++k) ::sigaction(kStopSignals[k], &stop, &saved[k]);
+  child = stop;
+  child.sa_handler = on_child_signal;
+  child.sa_flags = SA_NOCLDSTOP;
+  ::sigaction(SIGCHLD, &child, &saved_child);
   Pool p(items, pool, events);
   int sig = p.run();
   for (int k = 0; k < 2; ++k) ::sigaction(kStopSignals[k], &saved[k], nullptr);
+  ::sigaction(SIGCHLD, &saved_child, nullptr);
   close_fd(signal_pipe[0]);
   close_fd(signal_pipe[1]);
   return sig;
