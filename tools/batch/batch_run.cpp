@@ -268,6 +268,8 @@ bool Batch::write_summary() {
 
 int Batch::run() {
   start_ = std::chrono::steady_clock::now();
+  sigset_t stops = stop_signal_set();
+  ::sigprocmask(SIG_BLOCK, &stops, nullptr);
   if (!plan()) return 1;
   progress_ = ProgressLine(::isatty(STDERR_FILENO) && !batch_settings.quiet);
   PoolSettings pool;

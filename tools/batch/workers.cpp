@@ -289,6 +289,13 @@ int Pool::run() {
 
 }  // namespace
 
+sigset_t stop_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kStopSignals) sigaddset(&set, sig);
+  return set;
+}
+
 std::string replaced(std::string text, const std::string& from,
                      const std::string& to) {
   if (from.empty()) return text;
@@ -316,8 +323,11 @@ int run_workers(const std::vector<WorkItem>& items, const PoolSettings& pool,
   child.sa_handler = on_child_signal;
   child.sa_flags = SA_NOCLDSTOP;
   ::sigaction(SIGCHLD, &child, &saved_child);
+  sigset_t stops = stop_signal_set();
+  ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
   Pool p(items, pool, events);
   int sig = p.run();
+  ::sigprocmask(SIG_BLOCK, &stops, nullptr);
   for (int k = 0; k < 2; ++k) ::sigaction(kStopSignals[k], &saved[k], nullptr);
   ::sigaction(SIGCHLD, &saved_child, nullptr);
   close_fd(signal_pipe[0]);

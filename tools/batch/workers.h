@@ -6,6 +6,8 @@
 #ifndef TAVREL_TOOLS_BATCH_WORKERS_H
 #define TAVREL_TOOLS_BATCH_WORKERS_H
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -42,10 +44,16 @@ struct PoolSettings {
 
 // Runs every item, at most jobs at a time, in order of the items. SIGINT
 // and SIGTERM stop the run: the running workers are killed and waited
-// for, and their items and those not started are left unreported.
+// for, and their items and those not started are left unreported. The
+// two signals are taken while the items run and left blocked on return
+// (the caller blocks them before, so that one sent earlier stops the run
+// at its start, and one sent later cannot end the cleanup half-way).
 // Returns 0, or the signal that stopped the run.
 int run_workers(const std::vector<WorkItem>& items, const PoolSettings& pool,
                 WorkerEvents& events);
+
+// SIGINT and SIGTERM.
+sigset_t stop_signal_set();
 
 // Replaces every occurrence of from in text by to.
 std::string replaced(std::string text, const std::string& from,
