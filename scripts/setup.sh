@@ -2,7 +2,7 @@
 # Installs what building and testing tavrel needs on Debian, when missing:
 # the LIRC library and headers, a C++ compiler, CMake, GoogleTest,
 # pkg-config, xmllint, groff (man page checks), jq (JSON output check),
-# python3-jsonschema (the JSON Schema check of the json format), libxml2's
+# python3-jsonschema (the JSON Schema checks of the json format and the batch summary), libxml2's
 # headers (the export fuzz target's schema check) and the
 # real-world remote definitions of the corpus check.
 set -euo pipefail
