@@ -1,13 +1,16 @@
 #!/bin/bash
 # Installs what building and testing tavrel needs on Debian, when missing:
 # the LIRC library and headers, a C++ compiler, CMake, GoogleTest,
-# pkg-config, xmllint, groff (man page checks), jq (JSON output check) and
-# the real-world remote definitions of the corpus check.
+# pkg-config, xmllint, groff (man page checks), jq (JSON output check), the
+# real-world remote definitions of the corpus check, and headless Chromium
+# with its driver and Selenium (HTML report check).
 set -euo pipefail
 
 # Further packages a caller needs may be given as arguments.
 packages=(liblirc-dev cmake make g++ libgtest-dev pkg-config libxml2-utils groff-base jq
-          lirc-compat-remotes "$@")
+          lirc-compat-remotes
+          chromium chromium-driver python3-selenium  # the HTML pages' browser test
+          "$@")
 
 missing=()
 for p in "${packages[@]}"; do
