@@ -6,11 +6,19 @@
 # with its driver and Selenium (HTML report check).
 set -euo pipefail
 
+# Usage: setup.sh [--build-only] [package...]
+# --build-only installs only what building tavrel needs (no test tools).
 # Further packages a caller needs may be given as arguments.
-packages=(liblirc-dev cmake make g++ libgtest-dev pkg-config libxml2-utils groff-base jq
-          lirc-compat-remotes
-          chromium chromium-driver python3-selenium  # the HTML pages' browser test
-          "$@")
+build_packages=(liblirc-dev cmake make g++ pkg-config)
+if [ "${1:-}" = "--build-only" ]; then
+  shift
+  packages=("${build_packages[@]}" "$@")
+else
+  packages=("${build_packages[@]}" libgtest-dev libxml2-utils groff-base jq
+            lirc-compat-remotes
+            chromium chromium-driver python3-selenium  # the HTML pages' browser test
+            "$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

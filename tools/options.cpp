@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "formats.h"
 #include "settings.h"
 
 namespace tavrel {
@@ -15,10 +16,30 @@ static const struct option long_options[] = {
     {"output", required_argument, nullptr, 'o'},
     {"remote", required_argument, nullptr, 'r'},
     {"debug", optional_argument, nullptr, 'd'},
+    {"format", required_argument, nullptr, 'f'},
     {nullptr, 0, nullptr, 0}};
 
 static void print_usage_line() {
   std::printf("Usage: %s [options] [config-file]\n", progname);
+}
+
+// The lines of -f, one per format of the format table.
+static void print_format_lines() {
+  std::printf("\t -f --format=format\t\toutput format, one of:\n");
+  for (const Format& f : formats())
+    std::printf("\t\t%-10s %s%s\n", f.name, f.summary,
+                f.layout == Layout::kPerRemote ? " (-o names a folder)" : "");
+}
+
+// Whether the selected format can be written where -o says; otherwise
+// prints why.
+static bool output_fits_format(const Format& format) {
+  if (format.layout != Layout::kPerRemote || outputfilename != "-") return true;
+  std::fprintf(stderr,
+               "%s: format %s writes one file per remote into a folder, "
+               "not to standard output; give a folder with -o\n",
+               progname, format.name);
+  return false;
 }
 
 static void print_usage() {
@@ -30,6 +51,7 @@ static void print_usage() {
       "\t -r --remote=remotename\t\tInclude only this remote in the "
       "export\n");
   std::printf("\t -d[debug_level] --debug[=debug_level]\n");
+  print_format_lines();
 }
 
 int read_options(int argc, char** argv) {
@@ -37,7 +59,7 @@ int read_options(int argc, char** argv) {
   // getopt's own diagnostic stays off.
   opterr = 0;
   for (;;) {
-    int c = getopt_long(argc, argv, "hvo:r:d::", long_options, nullptr);
+    int c = getopt_long(argc, argv, "hvo:r:d::f:", long_options, nullptr);
     if (c == -1) break;
     switch (c) {
       case 'h':
@@ -56,6 +78,15 @@ int read_options(int argc, char** argv) {
       case 'd':
         debug = optarg ? std::atoi(optarg) : 1;
         break;
+      case 'f':
+        if (find_format(optarg) == nullptr) {
+          std::fprintf(stderr, "%s: unknown format '%s' (formats: %s)\n",
+                       progname, optarg, format_names().c_str());
+          print_usage_line();
+          return 1;
+        }
+        output_format = optarg;
+        break;
       default:
         print_usage_line();
         return 1;
@@ -67,6 +98,7 @@ int read_options(int argc, char** argv) {
     std::fprintf(stderr, "%s: invalid argument count\n", progname);
     return 1;
   }
+  if (!output_fits_format(*find_format(output_format))) return 1;
   return -1;
 }
 

@@ -8,7 +8,7 @@
 #ifndef VESPIN_SIGNAL_H
 #define VESPIN_SIGNAL_H
 
-#include "primitives/duration_sets.h"
+#include "core/duration_sets.h"
 
 // Locals of the gap test that its per-bit-count branches read.
 struct GapFrame {
@@ -179,14 +179,14 @@ class Signal {
   void tryXMP();              // protocols/xmp.cpp
   void tryZenith();           // protocols/zenith.cpp
   void tryX10();              // protocols/x10.cpp
-  void tryXX();               // protocols/blaupunkt.cpp
+  void tryXX();               // protocols/xx.cpp
   void tryTDC();              // protocols/tdc.cpp
   void trySejin();            // protocols/sejin.cpp
   void tryQ1();               // protocols/q1.cpp
-  void tryQ2();               // protocols/solidtek.cpp
+  void tryQ2();               // protocols/q2.cpp
   void tryDirecTV();          // protocols/directv.cpp
   void trySomfy();            // protocols/somfy.cpp
-  void tryGap();              // protocols/gap.cpp
+  void tryGap();              // protocols/gap/gap.cpp
   void tryRC5();              // protocols/rc5.cpp
   void tryRC6();              // protocols/rc6.cpp
   void tryCanalSat();         // protocols/canalsat.cpp
@@ -197,7 +197,7 @@ class Signal {
   void trySingleBurstSize();  // protocols/single_burst_size.cpp
   void tryGXB();              // protocols/gxb.cpp
   void tryAsync();            // protocols/async.cpp
-  void tryAirboard();         // protocols/async.cpp
+  void tryAirboard();         // protocols/airboard.cpp
   void tryAirAsync();         // protocols/async.cpp
   void tryAK();               // protocols/ak.cpp
   void trySunfire();          // protocols/sunfire.cpp
@@ -206,32 +206,32 @@ class Signal {
   void tryLutron();           // protocols/lutron.cpp
 
   // Helpers of individual tests.
-  int moreBlaupunkt(int count);  // protocols/blaupunkt.cpp
+  int moreBlaupunkt(int count);  // protocols/xx.cpp
   int decodeAsync(float* p, int bitPos, int runMask, double minT, double maxT,
                   int charBits, int minBits);  // protocols/async.cpp
 
   // Branches of the gap test by decoded bit count. Each returns true when
   // the gap test ends there (a decoding was written, or the branch decided
   // there is none) and false to fall back to the generic "Gap-" result.
-  bool gapBits5(const GapFrame& g);   // protocols/gap_short.cpp
-  bool gapBits6(const GapFrame& g);   // protocols/gap_short.cpp
-  bool gapBits10(const GapFrame& g);  // protocols/gap_short.cpp
-  bool gapBits11(const GapFrame& g);  // protocols/gap_short.cpp
-  bool gapBits12(const GapFrame& g);  // protocols/gap_short.cpp
-  bool gapBits13(const GapFrame& g);  // protocols/gap_short.cpp
-  bool gapBits15(const GapFrame& g);  // protocols/sharp_denon.cpp
-  bool gapBits16(const GapFrame& g);  // protocols/gap16.cpp
-  bool gapBits17(const GapFrame& g);  // protocols/gap_mid.cpp
-  bool gapBits19(const GapFrame& g);  // protocols/gap_mid.cpp
-  bool gapBits20(const GapFrame& g);  // protocols/gap_mid.cpp
-  bool gapBits22(const GapFrame& g);  // protocols/gap_mid.cpp
-  bool gapBits24(const GapFrame& g);  // protocols/gap24.cpp
-  bool gapBits32(const GapFrame& g);  // protocols/nec.cpp
-  bool gapBits37(const GapFrame& g);  // protocols/gap_mid.cpp
-  bool gapBits40(const GapFrame& g);  // protocols/gap_mid.cpp
-  bool gapBits42(const GapFrame& g);  // protocols/nec.cpp
-  bool gapBits48(const GapFrame& g);  // protocols/kaseikyo.cpp
-  bool gapBits56(const GapFrame& g);  // protocols/kaseikyo.cpp
+  bool gapBits5(const GapFrame& g);   // protocols/gap/gap_short.cpp
+  bool gapBits6(const GapFrame& g);   // protocols/gap/gap_short.cpp
+  bool gapBits10(const GapFrame& g);  // protocols/gap/gap_short.cpp
+  bool gapBits11(const GapFrame& g);  // protocols/gap/gap_short.cpp
+  bool gapBits12(const GapFrame& g);  // protocols/gap/gap_short.cpp
+  bool gapBits13(const GapFrame& g);  // protocols/gap/gap_short.cpp
+  bool gapBits15(const GapFrame& g);  // protocols/gap/sharp_denon.cpp
+  bool gapBits16(const GapFrame& g);  // protocols/gap/gap16.cpp
+  bool gapBits17(const GapFrame& g);  // protocols/gap/gap_mid.cpp
+  bool gapBits19(const GapFrame& g);  // protocols/gap/gap_mid.cpp
+  bool gapBits20(const GapFrame& g);  // protocols/gap/gap_mid.cpp
+  bool gapBits22(const GapFrame& g);  // protocols/gap/gap_mid.cpp
+  bool gapBits24(const GapFrame& g);  // protocols/gap/gap24.cpp
+  bool gapBits32(const GapFrame& g);  // protocols/gap/nec.cpp
+  bool gapBits37(const GapFrame& g);  // protocols/gap/gap_mid.cpp
+  bool gapBits40(const GapFrame& g);  // protocols/gap/gap_mid.cpp
+  bool gapBits42(const GapFrame& g);  // protocols/gap/nec.cpp
+  bool gapBits48(const GapFrame& g);  // protocols/gap/kaseikyo.cpp
+  bool gapBits56(const GapFrame& g);  // protocols/gap/kaseikyo.cpp
 
   // --- members, in the order of the data model ---------------------------
   unsigned int* pContext;   // the caller's context words

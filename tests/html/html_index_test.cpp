@@ -36,9 +36,9 @@ HtmlIndexEntry failed(const std::string& input, const std::string& status,
 }
 
 std::string index_of(const std::vector<HtmlIndexEntry>& files) {
-  hm::TempDir dir;
+  wt::Scratch dir;
   tavrel::write_html_index(dir / "index.html", files);
-  return hm::read_file(dir / "index.html");
+  return wt::read_file(dir / "index.html");
 }
 
 const std::vector<HtmlIndexEntry>& collection() {

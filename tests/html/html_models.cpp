@@ -1,11 +1,6 @@
 #include "html_models.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "html_writer.h"
 #include "pronto.h"
@@ -24,13 +19,8 @@ constexpr int kOneSpace = 1690, kZeroSpace = 560;
 constexpr int kFrameLength = 108000;
 
 tavrel::FileInfo file_info(const std::string& configfile) {
-  tavrel::FileInfo f;
+  tavrel::FileInfo f = wt::file_info();
   f.configfile = configfile;
-  f.creation_date = "Sun Dec 20 12:00:00 2026";
-  f.creator = "Test User";
-  f.lirc_version = "0.9.0";
-  f.program_version = "0.1.2";
-  f.decoder_version = "Vespin 1.0";
   return f;
 }
 
@@ -73,28 +63,19 @@ std::vector<int> nec_frame(uint32_t bits) {
   return d;
 }
 
+// A rendered code with its Pronto words.
 CodeInfo rendered_code(const std::string& name, uint32_t codeno, int freq,
                        std::vector<int> durations, int gap) {
-  CodeInfo c;
-  c.name = name;
-  c.codeno = codeno;
-  c.rendered = true;
-  c.length = static_cast<int>(durations.size());
-  c.durations = std::move(durations);
-  c.min_remaining_gap = gap;
+  CodeInfo c = wt::rendered(name, codeno, std::move(durations), gap);
   c.freq = freq;
   c.ccf = pronto_words(freq, c.durations, gap);
   return c;
 }
 
 Decoding nec1(unsigned device, unsigned subdevice, unsigned obc) {
-  Decoding d;
-  d.protocol = "NEC1";
-  d.device = static_cast<int>(device);
-  d.subdevice = static_cast<int>(subdevice);
-  d.obc = static_cast<int>(obc);
-  d.hex[0] = static_cast<int>(255 - reverse8(obc));
-  return d;
+  return wt::decoding("NEC1", static_cast<int>(device),
+                      static_cast<int>(subdevice), static_cast<int>(obc),
+                      static_cast<int>(255 - reverse8(obc)));
 }
 
 }  // namespace
@@ -110,7 +91,7 @@ std::string pronto_words(int freq, const std::vector<int>& durations,
 Model nec_model(int codes) {
   Model m;
   m.file = file_info("examples/nec-tv.lircd.conf");
-  Remote r;
+  wt::RemoteModel r;
   r.info = remote_info("Lumenza_RC-3200", "SPACE_ENC", 38000);
   set_param(r.info, "bits", 16);
   set_param(r.info, "eps", 30);
@@ -147,7 +128,7 @@ Model nec_model(int codes) {
 Model raw_model() {
   Model m;
   m.file = file_info("examples/raw-fan.lircd.conf");
-  Remote r;
+  wt::RemoteModel r;
   r.info = remote_info("Halvard_TF-14", "RAW_CODES", 38000);
   set_param(r.info, "eps", 30);
   set_param(r.info, "aeps", 100);
@@ -176,11 +157,7 @@ Model raw_model() {
   }
   timer.pop_back();
   r.codes.push_back(rendered_code("KEY_TIMER", 2, 38000, timer, 7900));
-  CodeInfo broken;
-  broken.name = "KEY_BROKEN";
-  broken.codeno = 3;
-  broken.length = 300;
-  r.codes.push_back(broken);
+  r.codes.push_back(wt::failed("KEY_BROKEN", 3, 300));
   m.remotes.push_back(r);
   return m;
 }
@@ -217,7 +194,7 @@ Model hostile_model() {
   Model m;
   m.file = file_info("remotes/<b>evil</b>&\"quoted\".conf");
   m.file.creator = "<i>creator</i>";
-  Remote r;
+  wt::RemoteModel r;
   r.info = remote_info("<script>window.__pwned='remote'</script>", "SPACE_ENC",
                        36000);
   r.info.duty_cycle = 33;
@@ -243,26 +220,9 @@ std::vector<std::string> hostile_names_shown() {
   return names;
 }
 
-void feed(const Model& model, tavrel::Writer& writer) {
-  writer.begin_file(model.file);
-  for (const Remote& r : model.remotes) {
-    writer.begin_remote(r.info);
-    for (const CodeInfo& c : r.codes) writer.code(c);
-    writer.end_remote();
-  }
-  writer.end_file();
-}
-
 void write_page(const Model& model, const std::string& path) {
   auto writer = tavrel::make_html_writer(path);
-  feed(model, *writer);
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  wt::feed(*writer, model);
 }
 
 size_t count(const std::string& text, const std::string& what) {
@@ -286,16 +246,6 @@ std::string handler_or_style(const std::string& page) {
        ++it)
     if (std::regex_search(it->str(), bad)) return it->str();
   return "";
-}
-
-TempDir::TempDir() {
-  char name[] = "/tmp/tavrel-html-XXXXXX";
-  path_ = mkdtemp(name) ? name : "";
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace hm

@@ -8,19 +8,11 @@
 #include <vector>
 
 #include "conversion_model.h"
-#include "writer.h"
+#include "model_fixture.h"
 
 namespace hm {
 
-struct Remote {
-  tavrel::RemoteInfo info;
-  std::vector<tavrel::CodeInfo> codes;
-};
-
-struct Model {
-  tavrel::FileInfo file;
-  std::vector<Remote> remotes;
-};
+using wt::Model;
 
 // A NEC television remote of codes codes, each with its NEC1 decoding.
 Model nec_model(int codes = 10);
@@ -35,17 +27,12 @@ Model hostile_model();
 // that are not UTF-8 read as Latin-1, forbidden controls as U+FFFD).
 std::vector<std::string> hostile_names_shown();
 
-// Feeds the whole model to the writer.
-void feed(const Model& model, tavrel::Writer& writer);
-
 // The page of the model as the HTML writer writes it to path.
 void write_page(const Model& model, const std::string& path);
 
 // The Pronto words of durations at freq, as the model carries them.
 std::string pronto_words(int freq, const std::vector<int>& durations,
                          int min_remaining_gap);
-
-std::string read_file(const std::string& path);
 
 // How often what occurs in text.
 size_t count(const std::string& text, const std::string& what);
@@ -56,21 +43,6 @@ std::string summary_count(const std::string& page, const std::string& label);
 // The first tag of a page with an event handler or style attribute, or
 // empty. Escaped text holds no "<", so every tag is the writer's own.
 std::string handler_or_style(const std::string& page);
-
-// A folder removed with its contents at the end of scope.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string operator/(const std::string& name) const {
-    return path_ + "/" + name;
-  }
-
- private:
-  std::string path_;
-};
 
 }  // namespace hm
 

@@ -81,14 +81,4 @@ TEST(Waveform, TickLabelsGiveRealTime) {
                                               "110000"}));
 }
 
-TEST(SignalDurations, AddTheGapToAnOddCount) {
-  tavrel::CodeInfo code;
-  code.min_remaining_gap = 7900;
-  code.durations = {1290, 420, 440};
-  EXPECT_EQ(tavrel::signal_durations(code),
-            (std::vector<int>{1290, 420, 440, 7900}));
-  code.durations = {1290, 420};
-  EXPECT_EQ(tavrel::signal_durations(code), (std::vector<int>{1290, 420}));
-}
-
 }  // namespace

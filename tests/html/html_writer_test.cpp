@@ -14,9 +14,9 @@ using hm::handler_or_style;
 using hm::summary_count;
 
 std::string page_of(const hm::Model& model) {
-  hm::TempDir dir;
+  wt::Scratch dir;
   hm::write_page(model, dir / "page.html");
-  return hm::read_file(dir / "page.html");
+  return wt::read_file(dir / "page.html");
 }
 
 TEST(HtmlWriter, OneRowPerCodeWithItsWaveformAndPronto) {
@@ -109,7 +109,7 @@ TEST(HtmlWriterDeath, UnwritablePathEndsTheRun) {
 TEST(HtmlWriter, PageSizeOfALargeRemote) {
   EXPECT_LT(page_of(hm::nec_model(300)).size(), 1000000u);
   hm::Model model = hm::raw_model();
-  hm::Remote& remote = model.remotes[0];
+  wt::RemoteModel& remote = model.remotes[0];
   tavrel::CodeInfo code = remote.codes[0];
   code.durations.clear();
   for (int i = 0; i < 200; ++i)

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     e.link = page.file;
     e.converted = true;
     e.status = "converted";
-    for (const hm::Remote& r : page.model.remotes) {
+    for (const wt::RemoteModel& r : page.model.remotes) {
       ++e.counts.remotes;
       for (const tavrel::CodeInfo& c : r.codes) {
         ++e.counts.codes;

@@ -51,27 +51,6 @@ TEST(Sha256, PaddingBoundaries) {
         << c.size << " bytes";
 }
 
-TEST(Base64, Rfc4648Vectors) {
-  struct {
-    const char* in;
-    const char* out;
-  } cases[] = {{"", ""},
-               {"f", "Zg=="},
-               {"fo", "Zm8="},
-               {"foo", "Zm9v"},
-               {"foob", "Zm9vYg=="},
-               {"fooba", "Zm9vYmE="},
-               {"foobar", "Zm9vYmFy"},
-               {"\xFF\xFE\xFD", "//79"}};
-  for (const auto& c : cases) {
-    std::string in = c.in;
-    EXPECT_EQ(
-        tavrel::base64(reinterpret_cast<const uint8_t*>(in.data()), in.size()),
-        c.out)
-        << c.in;
-  }
-}
-
 TEST(CspHashSource, QuotedSourceOfTheDigest) {
   // The digest of "abc" in base64.
   EXPECT_EQ(tavrel::csp_hash_source("abc"),

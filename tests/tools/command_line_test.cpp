@@ -14,7 +14,14 @@ const char* const kUsage =
     "\t -v --version\t\t\tdisplay version\n"
     "\t -o --output=filename\t\tXML output filename\n"
     "\t -r --remote=remotename\t\tInclude only this remote in the export\n"
-    "\t -d[debug_level] --debug[=debug_level]\n";
+    "\t -d[debug_level] --debug[=debug_level]\n"
+    "\t -f --format=format\t\toutput format, one of:\n"
+    "\t\txml        the XML document (default)\n"
+    "\t\tjson       the XML document's content as JSON\n"
+    "\t\tirdb       IR database CSV files, one per remote (-o names a "
+    "folder)\n"
+    "\t\tbroadlink  Broadlink base64 packets as JSON\n"
+    "\t\thtml       an HTML report with the codes' waveforms\n";
 const char* const kVersion = "tavrel 0.1.2 using LIRC version 0.9.0.\n";
 
 }  // namespace

@@ -41,12 +41,6 @@ std::string px(double x) {
 
 }  // namespace
 
-std::vector<int> signal_durations(const CodeInfo& code) {
-  std::vector<int> durations = code.durations;
-  if (durations.size() % 2 == 1) durations.push_back(code.min_remaining_gap);
-  return durations;
-}
-
 std::string waveform_svg(const std::vector<int>& durations) {
   if (durations.empty()) return "";
   std::string marks = "M0 1";

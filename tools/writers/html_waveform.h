@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "conversion_model.h"
-
 namespace tavrel {
 
 // Microseconds per pixel: a NEC frame with its gap fits a laptop's
@@ -26,10 +24,6 @@ constexpr int kMicrosPerPixel = 125;
 constexpr int kLongDuration = 10000;
 // Real time between two ticks of the axis (µs).
 constexpr int kTickStep = 10000;
-
-// What the decoder sees of a code: its durations, mark first, ending with
-// the final space (the gap after the signal added when the count is odd).
-std::vector<int> signal_durations(const CodeInfo& code);
 
 // The svg element of a sequence of durations (mark first); empty text for
 // no durations. Negative durations are drawn as zero.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "code_signal.h"
 #include "html_page.h"
 #include "html_waveform.h"
 #include "settings.h"
@@ -140,7 +141,7 @@ class HtmlWriter : public Writer {
       text += "</ul>";
     }
     text += "</td><td>";
-    std::string svg = waveform_svg(signal_durations(code));
+    std::string svg = waveform_svg(sent_durations(code));
     if (svg.empty())
       text += "<span class=\"none\">no durations</span>";
     else

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "broadlink_packet.h"  // base64
+
 namespace tavrel {
 
 namespace {
@@ -89,26 +91,9 @@ Sha256Digest sha256(std::string_view data) {
   return digest;
 }
 
-std::string base64(const uint8_t* data, size_t size) {
-  static const char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((size + 2) / 3 * 4);
-  for (size_t i = 0; i < size; i += 3) {
-    uint32_t group = uint32_t{data[i]} << 16;
-    if (i + 1 < size) group |= uint32_t{data[i + 1]} << 8;
-    if (i + 2 < size) group |= data[i + 2];
-    out += kAlphabet[group >> 18];
-    out += kAlphabet[(group >> 12) & 0x3F];
-    out += i + 1 < size ? kAlphabet[(group >> 6) & 0x3F] : '=';
-    out += i + 2 < size ? kAlphabet[group & 0x3F] : '=';
-  }
-  return out;
-}
-
 std::string csp_hash_source(std::string_view data) {
   Sha256Digest digest = sha256(data);
-  return "'sha256-" + base64(digest.data(), digest.size()) + "'";
+  return "'sha256-" + base64({digest.begin(), digest.end()}) + "'";
 }
 
 }  // namespace tavrel

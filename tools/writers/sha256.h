@@ -1,4 +1,4 @@
-// SHA-256 (FIPS 180-4) and the base64 text of a digest, as a
+// SHA-256 (FIPS 180-4), and the base64 text of a digest as a
 // Content-Security-Policy source expression names an inline script or style.
 #ifndef TAVREL_TOOLS_WRITERS_SHA256_H
 #define TAVREL_TOOLS_WRITERS_SHA256_H
@@ -14,9 +14,6 @@ using Sha256Digest = std::array<uint8_t, 32>;
 
 // The digest of the bytes of data.
 Sha256Digest sha256(std::string_view data);
-
-// Base64 (RFC 4648, standard alphabet, padded) of the bytes.
-std::string base64(const uint8_t* data, size_t size);
 
 // "'sha256-<base64 of the digest>'": the policy source that allows exactly
 // the inline element whose text is data.

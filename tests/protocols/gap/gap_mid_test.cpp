@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "protocols/gap_probe.h"
+#include "protocols/gap/gap_probe.h"
 #include "support/signal_builder.h"
 
 using gaptest::reversed;

@@ -3,7 +3,7 @@
 // and 2112 µs (1), about 40 ms between the frames.
 #include <gtest/gtest.h>
 
-#include "protocols/gap_probe.h"
+#include "protocols/gap/gap_probe.h"
 #include "support/signal_builder.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "core/signal.h"
-#include "protocols/gap_util.h"
+#include "protocols/gap/gap_util.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // Bounds are multiples of split (s), the threshold between short and long
 // bursts; O is the longest off inside the frame.
 #include "core/signal.h"
-#include "protocols/gap_branch.h"
-#include "protocols/gap_util.h"
+#include "protocols/gap/gap_branch.h"
+#include "protocols/gap/gap_util.h"
 
 using gapbranch::byteAt;
 using gapbranch::leadInSplit;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/signal.h"
-#include "protocols/gap_branch.h"
+#include "protocols/gap/gap_branch.h"
 
 using gapbranch::leadInSplit;
 using gapbranch::setName;

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "core/signal.h"
-#include "protocols/gap_util.h"
+#include "protocols/gap/gap_util.h"
 
 namespace {
 

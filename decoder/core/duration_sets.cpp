@@ -1,5 +1,5 @@
 // Duration sets: incremental statistics of a frame's ons, offs and bursts.
-#include "primitives/duration_sets.h"
+#include "core/duration_sets.h"
 
 namespace {
 constexpr float kEmptyMin = 1e9f;  // value of an unfilled low place (us)

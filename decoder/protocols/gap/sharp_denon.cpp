@@ -5,7 +5,7 @@
 // the following one or the preceding one; a lone frame is still reported,
 // marked as the first ({1}) or the inverted ({2}) frame of a pair.
 #include "core/signal.h"
-#include "protocols/gap_branch.h"
+#include "protocols/gap/gap_branch.h"
 
 using gapbranch::setName;
 

@@ -1,6 +1,6 @@
 // Duration sets: places counting repeats, the distinct burst set and the
 // widest gap with its incremental upkeep.
-#include "primitives/duration_sets.h"
+#include "core/duration_sets.h"
 
 #include <gtest/gtest.h>
 

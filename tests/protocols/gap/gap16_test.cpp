@@ -2,7 +2,7 @@
 // JVC and SIM2, and the frames that must not be reported at all.
 #include <gtest/gtest.h>
 
-#include "protocols/gap_probe.h"
+#include "protocols/gap/gap_probe.h"
 #include "support/signal_builder.h"
 
 using gaptest::reversed;

@@ -5,8 +5,8 @@
 // any other falls back to the generic result.
 // Bounds are multiples of split (s), the shortest burst or the longest on.
 #include "core/signal.h"
-#include "protocols/gap_branch.h"
-#include "protocols/gap_util.h"
+#include "protocols/gap/gap_branch.h"
+#include "protocols/gap/gap_util.h"
 
 using gapbranch::byteAt;
 using gapbranch::leadInSplit;

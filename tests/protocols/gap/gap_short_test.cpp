@@ -3,7 +3,7 @@
 // Pace MSS, Thomson7, G.I.4DTV, Lumagen, pid-002A and Dishplayer.
 #include <gtest/gtest.h>
 
-#include "protocols/gap_probe.h"
+#include "protocols/gap/gap_probe.h"
 #include "support/signal_builder.h"
 
 using gaptest::reversed;
