@@ -10,6 +10,7 @@ wrote itself (tavrel-*.html). A screenshot of each page at a laptop's
 window size is saved in ARTEFACTS.
 """
 
+import codecs
 import json
 import os
 import re
@@ -126,9 +127,9 @@ def point_at(svg, microseconds):
               ".querySelector('output.at').textContent", svg)
 
 
-class PolicyAndAssets:
-    """Checks every page passes: the policy lets the page's own style and
-    script work and nothing else is loaded."""
+class PageChecks:
+    """Checks of any page: the policy lets the page's own style and script
+    work and nothing else is loaded; nothing from a name runs."""
 
     def assert_own_assets_work(self):
         self.assertEqual(js("return getComputedStyle(document.body).display"),
@@ -141,8 +142,30 @@ class PolicyAndAssets:
         self.assertEqual(js(
             "return performance.getEntriesByType('resource').length"), 0)
 
+    def assert_nothing_ran(self):
+        # Point at, focus and click everything a name could have become.
+        chain = ActionChains(driver, duration=POINTER_MOVE_MS)
+        for name in driver.find_elements(By.CSS_SELECTOR, "td.name, .misc"):
+            chain.move_to_element(name)
+        chain.perform()
+        js("document.querySelectorAll('*').forEach(e => e.focus && e.focus())")
+        for button in driver.find_elements(By.CSS_SELECTOR, "button.pf"):
+            button.click()
+        self.assertIsNone(js("return window.__pwned"))
+        self.assertEqual(js("return document.scripts.length"), 1)
+        self.assertEqual(js("""return [...document.querySelectorAll('*')]
+            .flatMap(e => [...e.attributes].map(a => a.name))
+            .filter(a => a.startsWith('on') || a === 'style')"""), [])
+        # Only the writer's own elements, its b elements only for counts.
+        tags = set(js("return [...document.querySelectorAll('*')]"
+                      ".map(e => e.localName)"))
+        self.assertLessEqual(tags, WRITER_ELEMENTS)
+        self.assertEqual(js("return document.querySelectorAll('b').length"),
+                         js("return document.querySelectorAll('.protos b')"
+                            ".length"))
 
-class NecPage(unittest.TestCase, PolicyAndAssets):
+
+class NecPage(unittest.TestCase, PageChecks):
     @classmethod
     def setUpClass(cls):
         open_page("nec.html")
@@ -215,7 +238,7 @@ class NecPage(unittest.TestCase, PolicyAndAssets):
         self.assertEqual(js("return getSelection().toString()"), pronto)
 
 
-class RawPage(unittest.TestCase, PolicyAndAssets):
+class RawPage(unittest.TestCase, PageChecks):
     @classmethod
     def setUpClass(cls):
         open_page("raw.html")
@@ -245,7 +268,7 @@ class RawPage(unittest.TestCase, PolicyAndAssets):
             "duration 24 of 72")
 
 
-class HostilePage(unittest.TestCase, PolicyAndAssets):
+class HostilePage(unittest.TestCase, PageChecks):
     @classmethod
     def setUpClass(cls):
         with open(os.path.join(PAGES, "hostile-names.json"),
@@ -274,28 +297,6 @@ class HostilePage(unittest.TestCase, PolicyAndAssets):
         self.assertEqual(type_filter("<script>"), "2 of 10 shown")
         self.assertEqual(type_filter("caf\u00e9"), "1 of 10 shown")
 
-    def assert_nothing_ran(self):
-        # Point at, focus and click everything a name could have become.
-        chain = ActionChains(driver, duration=POINTER_MOVE_MS)
-        for name in driver.find_elements(By.CSS_SELECTOR, "td.name, .misc"):
-            chain.move_to_element(name)
-        chain.perform()
-        js("document.querySelectorAll('*').forEach(e => e.focus && e.focus())")
-        for button in driver.find_elements(By.CSS_SELECTOR, "button.pf"):
-            button.click()
-        self.assertIsNone(js("return window.__pwned"))
-        self.assertEqual(js("return document.scripts.length"), 1)
-        self.assertEqual(js("""return [...document.querySelectorAll('*')]
-            .flatMap(e => [...e.attributes].map(a => a.name))
-            .filter(a => a.startsWith('on') || a === 'style')"""), [])
-        # Only the writer's own elements, its b elements only for counts.
-        tags = set(js("return [...document.querySelectorAll('*')]"
-                      ".map(e => e.localName)"))
-        self.assertLessEqual(tags, WRITER_ELEMENTS)
-        self.assertEqual(js("return document.querySelectorAll('b').length"),
-                         js("return document.querySelectorAll('.protos b')"
-                            ".length"))
-
     def test_nothing_runs_with_the_policy(self):
         open_page("hostile.html")
         self.assert_nothing_ran()
@@ -315,7 +316,7 @@ class HostilePage(unittest.TestCase, PolicyAndAssets):
         self.assert_nothing_ran()
 
 
-class IndexPage(unittest.TestCase, PolicyAndAssets):
+class IndexPage(unittest.TestCase, PageChecks):
     @classmethod
     def setUpClass(cls):
         open_page("index.html")
@@ -356,25 +357,66 @@ class IndexPage(unittest.TestCase, PolicyAndAssets):
                          4)
 
 
-class TavrelPages(unittest.TestCase, PolicyAndAssets):
-    """Pages tavrel itself wrote for the shipped examples, when given."""
+def latin1_fallback(error):
+    """Reads a byte that is not UTF-8 as the Latin-1 character it is, as
+    the writers do."""
+    bad = error.object[error.start:error.end]
+    return "".join(chr(b) for b in bad[:1]), error.start + 1
 
-    def test_every_page_renders_rows_and_waveforms(self):
-        pages = sorted(p for p in os.listdir(PAGES)
+
+codecs.register_error("latin1-fallback", latin1_fallback)
+
+
+def code_names(config_path):
+    """The code names of a configuration, as shown: the first word of each
+    line of a codes section, the word after "name" in a raw_codes one."""
+    names, section = [], None
+    with open(config_path, "rb") as f:
+        for line in f:
+            words = line.split()
+            if words[:1] in ([b"begin"], [b"end"]) and len(words) == 2:
+                section = words[1] if words[0] == b"begin" else None
+            elif not words or words[0].startswith(b"#"):
+                pass
+            elif section == b"codes":
+                names.append(words[0].decode("utf-8", "latin1-fallback"))
+            elif section == b"raw_codes" and words[0] == b"name":
+                names.append(words[1].decode("utf-8", "latin1-fallback"))
+    return names
+
+
+class TavrelPages(unittest.TestCase, PageChecks):
+    """Pages tavrel itself wrote, for the shipped examples and names that
+    attack the markup, with the configuration of each beside it."""
+
+    def pages(self):
+        pages = sorted(p[:-len(".html")] for p in os.listdir(PAGES)
                        if p.startswith("tavrel-") and p.endswith(".html"))
-        if not pages:
-            self.skipTest("no pages from tavrel in " + PAGES)
-        for name in pages:
-            with self.subTest(page=name):
-                open_page(name)
-                screenshot(name[:-len(".html")])
+        self.assertGreater(len(pages), 1)
+        return pages
+
+    def test_every_page_shows_its_codes(self):
+        for page in self.pages():
+            with self.subTest(page=page):
+                open_page(page + ".html")
+                screenshot(page)
                 self.assert_own_assets_work()
-                rows = js("return document.querySelectorAll('tr.f').length")
-                self.assertGreater(rows, 0)
+                shown = js("return [...document.querySelectorAll('td.name')]"
+                           ".map(td => td.textContent)")
+                self.assertEqual(
+                    shown, code_names(os.path.join(PAGES, page + ".conf")))
                 rendered = js("return document.querySelectorAll("
                               "'tr.f .pronto').length")
                 self.assertEqual(js("return document.querySelectorAll("
                                     "'tr.f svg.w path.m').length"), rendered)
+                self.assertGreater(rendered, 0)
+
+    def test_hostile_names_run_nothing(self):
+        open_page("tavrel-hostile-names.html")
+        self.assertEqual(
+            js("return document.querySelector('h2').textContent"),
+            "Remote <script>window.__pwned='remote'</script>")
+        self.assert_nothing_ran()
 
 
 if __name__ == "__main__":
