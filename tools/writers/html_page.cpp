@@ -86,24 +86,30 @@ constexpr char kScript[] = R"js(
   "use strict";
   var filter = document.getElementById("filter");
   var shown = document.getElementById("shown");
-  var rows = Array.prototype.slice.call(document.querySelectorAll("tr.f"));
-  var keys = rows.map(function (row) {
-    return Array.prototype.map.call(row.querySelectorAll(".k"), function (k) {
-      return k.textContent.toLowerCase();
+  var rows = document.querySelectorAll("tr.f"), keys = null;
+  // The key texts of every row, read at the first query.
+  function keyTexts() {
+    return Array.prototype.map.call(rows, function (row) {
+      return Array.prototype.map.call(row.querySelectorAll(".k"), function (k) {
+        return k.textContent.toLowerCase();
+      });
     });
-  });
+  }
   function narrow() {
     var q = filter.value.trim().toLowerCase(), n = 0;
-    rows.forEach(function (row, i) {
+    keys = keys || keyTexts();
+    for (var i = 0; i < rows.length; i++) {
       var hit = !q || keys[i].some(function (k) { return k.indexOf(q) >= 0; });
-      row.hidden = !hit;
+      if (rows[i].hidden === hit) rows[i].hidden = !hit;
       if (hit) n++;
-    });
+    }
     shown.textContent = n + " of " + rows.length + " shown";
   }
   if (filter && shown) {
     filter.addEventListener("input", narrow);
-    narrow();
+    // A query the browser kept from before a reload applies at once.
+    if (filter.value) narrow();
+    else shown.textContent = rows.length + " of " + rows.length + " shown";
   }
 
   function copy(button) {
