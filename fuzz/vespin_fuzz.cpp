@@ -24,6 +24,8 @@
 #include "vespin.h"
 #include "vespin_input.h"
 
+using namespace vespin;
+
 namespace {
 
 constexpr char kFill = 'A';  // pattern of the texts before a call

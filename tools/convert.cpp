@@ -28,7 +28,7 @@ void parse_config(bool guarded) {
   }
   parse_survived();
   std::fclose(file);
-  if (loaded.parse_error) fatal("parsing of config file failed\n");
+  if (loaded.parse_error) fatal("%s", parse_failure_message(loaded).c_str());
   remotes = loaded.remotes;
   if (debug != 0) std::fprintf(stderr, "config file read\n");
   if (remotes == nullptr)

@@ -4,6 +4,8 @@
 #ifndef VESPIN_CONTEXT_WORDS_H
 #define VESPIN_CONTEXT_WORDS_H
 
+namespace vespin {
+
 namespace ctxword {
 
 constexpr unsigned kStartMask = 0xFFFFF;  // word 0 bits 0-19: burst index
@@ -18,5 +20,7 @@ constexpr int kLengthShift = 16;  // word 1 bits 16-31: frame length - 2
 constexpr unsigned kLengthMask = 0xFFFF;
 
 }  // namespace ctxword
+
+}  // namespace vespin
 
 #endif  // VESPIN_CONTEXT_WORDS_H

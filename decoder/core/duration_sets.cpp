@@ -1,6 +1,8 @@
 // Duration sets: incremental statistics of a frame's ons, offs and bursts.
 #include "core/duration_sets.h"
 
+namespace vespin {
+
 namespace {
 constexpr float kEmptyMin = 1e9f;  // value of an unfilled low place (us)
 constexpr float kEmptyMax = 0.0f;  // value of an unfilled high place (us)
@@ -79,3 +81,5 @@ void setBurst::findMid() {
     }
   }
 }
+
+}  // namespace vespin

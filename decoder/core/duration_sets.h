@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <memory>
 
+namespace vespin {
+
 // Statistics of the on durations of a frame.
 struct setOn {
   float min1;  // smallest, 1e9 when empty
@@ -132,5 +134,7 @@ struct setBurst : public SortedFloats {
   // new smallest or largest value more than `widest` away from the old one.
   bool places(double b, double widest);
 };
+
+}  // namespace vespin
 
 #endif  // VESPIN_DURATION_SETS_H

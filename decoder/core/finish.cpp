@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "core/context_words.h"
+#include "core/registry.h"
 #include "core/rescan_memo.h"
 #include "core/signal.h"
+
+namespace vespin {
 
 namespace {
 constexpr int kText = 256;               // caller's text: 255 chars + NUL
@@ -78,8 +81,7 @@ bool equals(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 // 1 when the latest decoding came from the gap test and that test took the
 // burst in front of the frame as its lead-in.
 int gapLeadIn(const Signal& s) {
-  return (s.pContext[1] & kTestMask) ==
-                     static_cast<unsigned>(s.gapDecoder + 1) &&
+  return (s.pContext[1] & kTestMask) == static_cast<unsigned>(kTestGap + 1) &&
                  s.pLead1 != nullptr
              ? 1
              : 0;
@@ -155,7 +157,7 @@ class Finisher {
 };
 
 void Finisher::run() {
-  s_.decode();
+  s_.scanFrames();
   keep(s_, first_);
   firstLead_ = gapLeadIn(s_);
   start_ = s_.nFrames == 0 ? live(s_)
@@ -194,7 +196,7 @@ void Finisher::pass() {
   s_.sBurst.clear();
   // A look-ahead that finds nothing may answer the caller's next call.
   const rescan::LookAhead look(s_);
-  s_.decode();
+  s_.scanFrames();
   look.keepIfEmpty();
   const int lead = gapLeadIn(s_);
   latest_ = live(s_);
@@ -389,4 +391,6 @@ void Finisher::writeSummary() {
 }
 }  // namespace
 
-void Signal::decode2() { Finisher(*this).run(); }
+void Signal::nextDecoding() { Finisher(*this).run(); }
+
+}  // namespace vespin

@@ -7,72 +7,9 @@
 #include "core/context_words.h"
 #include "core/signal.h"
 
-// The protocol tests in the order they are run. tryGap's index is kept in
-// gapDecoder; the finishing step and the context words refer to indices.
-const Signal::TestFn Signal::Funcs[Signal::kTests] = {
-    &Signal::tryXMP,
-    &Signal::tryZenith,
-    &Signal::tryX10,
-    &Signal::tryXX,
-    &Signal::tryTDC,
-    &Signal::trySejin,
-    &Signal::tryQ1,
-    &Signal::tryQ2,
-    &Signal::tryDirecTV,
-    &Signal::trySomfy,
-    &Signal::tryGap,
-    &Signal::tryRC5,
-    &Signal::tryRC6,
-    &Signal::tryCanalSat,
-    &Signal::tryNokia,
-    &Signal::tryPCTV,
-    &Signal::tryF12,
-    &Signal::trySony,
-    &Signal::trySingleBurstSize,
-    &Signal::tryGXB,
-    &Signal::tryAsync,
-    &Signal::tryAirboard,
-    &Signal::tryAirAsync,
-    &Signal::tryAK,
-    &Signal::trySunfire,
-    &Signal::tryGrundig16,
-    &Signal::tryPid13,
-    &Signal::tryLutron,
-};
-
-const Signal::FrameNeeds* const Signal::Needs[Signal::kTests] = {
-    &Signal::needsXMP,
-    &Signal::needsZenith,
-    &Signal::needsX10,
-    &Signal::needsXX,
-    &Signal::needsTDC,
-    &Signal::needsSejin,
-    &Signal::needsQ1,
-    &Signal::needsQ2,
-    &Signal::needsDirecTV,
-    &Signal::needsSomfy,
-    &Signal::needsGap,
-    &Signal::needsRC5,
-    &Signal::needsRC6,
-    &Signal::needsCanalSat,
-    &Signal::needsNokia,
-    &Signal::needsPCTV,
-    &Signal::needsF12,
-    &Signal::needsSony,
-    &Signal::needsSingleBurstSize,
-    &Signal::needsGXB,
-    &Signal::needsAsync,
-    &Signal::needsAirboard,
-    &Signal::needsAirAsync,
-    &Signal::needsAK,
-    &Signal::needsSunfire,
-    &Signal::needsGrundig16,
-    &Signal::needsPid13,
-    &Signal::needsLutron,
-};
+namespace vespin {
 
 namespace {
-constexpr int kGapTest = 10;  // index of tryGap in Funcs
 constexpr unsigned kAllTests = (1u << Signal::kTests) - 1;  // one bit each
 constexpr int kMaxFrameBursts = 100;   // longest frame the scan offers
 constexpr float kFirstLeftGap = 1e9f;  // us: "gap" before the first burst
@@ -320,8 +257,7 @@ bool scanFrame(Signal& s, int i, int maxLen) {
 }
 }  // namespace
 
-void Signal::decode() {
-  gapDecoder = kGapTest;
+void Signal::scanFrames() {
   pProtocol[0] = pMisc[0] = pError[0] = 0;
   *pDevice = *pSubDevice = *pOBC = -1;
   for (int k = 0; k < 4; ++k) pHex[k] = -1;
@@ -384,3 +320,5 @@ void Signal::cleanup() {
   nPhase = 0;
   pBit = pFrame;
 }
+
+}  // namespace vespin

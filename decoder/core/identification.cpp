@@ -7,7 +7,9 @@
 
 namespace {
 
-const char kVersion[] = "2.43";
+// The library version, given by the build (decoder/CMakeLists.txt).
+const char kVersion[] = VESPIN_VERSION_TEXT;
+static_assert(sizeof kVersion == 5, "Version() writes four characters and NUL");
 
 // Protocol family names; letters and case are part of the interface.
 const char* const Protocols[] = {

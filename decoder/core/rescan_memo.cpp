@@ -6,6 +6,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace rescan {
 
 namespace {
@@ -106,3 +108,5 @@ bool answer(unsigned* context, const int* bursts, int freq, int single,
 }
 
 }  // namespace rescan
+
+}  // namespace vespin

@@ -26,6 +26,8 @@
 #ifndef VESPIN_RESCAN_MEMO_H
 #define VESPIN_RESCAN_MEMO_H
 
+namespace vespin {
+
 class Signal;
 
 namespace rescan {
@@ -64,5 +66,7 @@ bool answer(unsigned* context, const int* bursts, int freq, int single,
             int* hex, char* misc, char* error);
 
 }  // namespace rescan
+
+}  // namespace vespin
 
 #endif  // VESPIN_RESCAN_MEMO_H

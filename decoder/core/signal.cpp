@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace vespin {
+
 namespace {
 constexpr float kEndlessGap = 999999;  // us: final off of a once-only signal
 constexpr int kDefaultLevel = 2;       // context words 0 and 1 only
@@ -48,7 +50,6 @@ Signal::Signal(unsigned int* context, int* bursts, int freq,
       nSingleOrig(0),
       altForm(0),
       contextLevel(kDefaultLevel),
-      gapDecoder(10),
       xmpDecoded(0),
       zContext{0, 0},
       nFrameKind(-1),
@@ -163,3 +164,5 @@ int Signal::getFreq(int start, int end) {
   if (hz <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<int>(hz);
 }
+
+}  // namespace vespin

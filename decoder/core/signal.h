@@ -10,6 +10,8 @@
 
 #include "core/duration_sets.h"
 
+namespace vespin {
+
 // Locals of the gap test that its per-bit-count branches read.
 struct GapFrame {
   float T;    // 2 * sBurst.max1 - sBurst.min1: shortest gap between frames
@@ -24,9 +26,14 @@ int parity(unsigned value);
 
 class Signal {
  public:
-  // A protocol test; the dispatch table holds kTests of them in run order.
+  // A protocol test; the dispatch table holds kTests of them in run order,
+  // one per row of protocol_tests.def.
   using TestFn = void (Signal::*)();
-  static constexpr int kTests = 28;
+  static constexpr int kTests = 0
+#define PROTOCOL_TEST(id, name, coding) +1
+#include "core/protocol_tests.def"
+#undef PROTOCOL_TEST
+      ;
   static const TestFn Funcs[kTests];
 
   // What a protocol test needs of a frame before it looks any further. A
@@ -132,12 +139,9 @@ class Signal {
   };
   // The needs of the tests of Funcs, in the same order.
   static const FrameNeeds* const Needs[kTests];
-  static const FrameNeeds needsXMP, needsZenith, needsX10, needsXX, needsTDC,
-      needsSejin, needsQ1, needsQ2, needsDirecTV, needsSomfy, needsGap,
-      needsRC5, needsRC6, needsCanalSat, needsNokia, needsPCTV, needsF12,
-      needsSony, needsSingleBurstSize, needsGXB, needsAsync, needsAirboard,
-      needsAirAsync, needsAK, needsSunfire, needsGrundig16, needsPid13,
-      needsLutron;
+#define PROTOCOL_TEST(id, name, coding) static const FrameNeeds needs##id;
+#include "core/protocol_tests.def"
+#undef PROTOCOL_TEST
 
   Signal(unsigned int* context, int* bursts, int freq, int singleBurstCount,
          int repeatBurstCount, char* protocol, int* device, int* subDevice,
@@ -148,8 +152,13 @@ class Signal {
 
   // --- core (decoder/core) -------------------------------------------------
   int getFreq(int start, int end);
-  void decode();
-  void decode2();
+  // The frame scan (frame_scan.cpp): from the frame the context words name,
+  // runs the protocol tests on every frame until one writes a protocol name.
+  void scanFrames();
+  // One Vespin call (finish.cpp): the scan, then the finishing step that
+  // counts the frames repeating the decoding and writes the outputs and the
+  // context words for the next call.
+  void nextDecoding();
   void setPreempt(int level);
   void setzContext();
   void cleanup();
@@ -175,35 +184,10 @@ class Signal {
   int framedLeft(float x);
   int unmodulated(float x);
 
-  // --- protocol tests, in the order of the dispatch table -----------------
-  void tryXMP();              // protocols/xmp.cpp
-  void tryZenith();           // protocols/zenith.cpp
-  void tryX10();              // protocols/x10.cpp
-  void tryXX();               // protocols/xx.cpp
-  void tryTDC();              // protocols/tdc.cpp
-  void trySejin();            // protocols/sejin.cpp
-  void tryQ1();               // protocols/q1.cpp
-  void tryQ2();               // protocols/q2.cpp
-  void tryDirecTV();          // protocols/directv.cpp
-  void trySomfy();            // protocols/somfy.cpp
-  void tryGap();              // protocols/gap/gap.cpp
-  void tryRC5();              // protocols/rc5.cpp
-  void tryRC6();              // protocols/rc6.cpp
-  void tryCanalSat();         // protocols/canalsat.cpp
-  void tryNokia();            // protocols/nokia.cpp
-  void tryPCTV();             // protocols/pctv.cpp
-  void tryF12();              // protocols/f12.cpp
-  void trySony();             // protocols/sony.cpp
-  void trySingleBurstSize();  // protocols/single_burst_size.cpp
-  void tryGXB();              // protocols/gxb.cpp
-  void tryAsync();            // protocols/async.cpp
-  void tryAirboard();         // protocols/airboard.cpp
-  void tryAirAsync();         // protocols/async.cpp
-  void tryAK();               // protocols/ak.cpp
-  void trySunfire();          // protocols/sunfire.cpp
-  void tryGrundig16();        // protocols/grundig16.cpp
-  void tryPid13();            // protocols/pid13.cpp
-  void tryLutron();           // protocols/lutron.cpp
+  // --- protocol tests, one per row of protocol_tests.def ----------------
+#define PROTOCOL_TEST(id, name, coding) void try##id();
+#include "core/protocol_tests.def"
+#undef PROTOCOL_TEST
 
   // Helpers of individual tests.
   int moreBlaupunkt(int count);  // protocols/xx.cpp
@@ -257,7 +241,6 @@ class Signal {
   int nSingleOrig;          // burst where the merged extra part begins, or 0
   int altForm;              // alternative-form flag of a decoding
   int contextLevel;         // the caller's context level L
-  int gapDecoder;           // index of the gap test in the dispatch table
   int xmpDecoded;           // the XMP test has written an XMP decoding
   int zContext[2];          // context snapshot taken by setzContext
   int nFrameKind;           // frame-kind code of a decoding, -1 none
@@ -315,5 +298,7 @@ class Signal {
     return p >= pDuration && p < pStoredEnd;
   }
 };
+
+}  // namespace vespin
 
 #endif  // VESPIN_SIGNAL_H

@@ -1,5 +1,5 @@
-// The decoder entry: one Signal per call, finished by decode2, which leaves
-// the outputs and the context words for the next call.
+// The decoder entry: one Signal per call, finished by nextDecoding, which
+// leaves the outputs and the context words for the next call.
 #include "vespin.h"
 
 #include "core/rescan_memo.h"
@@ -14,10 +14,12 @@ extern "C" void Vespin(unsigned int* context, int* bursts, int freq,
   if (singleBurstCount < 0 || repeatBurstCount < 0) return;
   if (static_cast<long long>(singleBurstCount) + repeatBurstCount < 2) return;
   // The call after a decoding may be answered by that call's look-ahead.
-  if (rescan::answer(context, bursts, freq, singleBurstCount, repeatBurstCount,
-                     protocol, device, subDevice, obc, hex, misc, error))
+  if (vespin::rescan::answer(context, bursts, freq, singleBurstCount,
+                             repeatBurstCount, protocol, device, subDevice, obc,
+                             hex, misc, error))
     return;
-  Signal signal(context, bursts, freq, singleBurstCount, repeatBurstCount,
-                protocol, device, subDevice, obc, hex, misc, error);
-  signal.decode2();
+  vespin::Signal signal(context, bursts, freq, singleBurstCount,
+                        repeatBurstCount, protocol, device, subDevice, obc, hex,
+                        misc, error);
+  signal.nextDecoding();
 }

@@ -48,7 +48,10 @@ VESPIN_API void Vespin(unsigned int* context, int* bursts, int freq,
                        char* protocol, int* device, int* subDevice, int* obc,
                        int* hex, char* misc, char* error);
 
-/* Copies the decoder version text ("2.43" and its terminator) into out. */
+/*
+ * Copies the decoder version text, the library's major.minor version (four
+ * characters), and its terminator into out.
+ */
 VESPIN_API void Version(char* out);
 
 /* Copies protocol family name number index (0..50) into out, else "". */

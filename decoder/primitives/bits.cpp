@@ -6,6 +6,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 constexpr int kBufferBits = 128;  // capacity of cBits
 
@@ -154,3 +156,5 @@ int Signal::decodeRaw(int bitsRequested) {
   }
   return 1;
 }
+
+}  // namespace vespin

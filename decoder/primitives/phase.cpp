@@ -1,6 +1,8 @@
 // Bi-phase bit steppers and the framing predicates shared by the tests.
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 constexpr int kBufferBits = 128;         // capacity of cBits
 constexpr double kHalfCycleUs = 500000;  // us * Hz in half a carrier cycle
@@ -149,3 +151,5 @@ int Signal::framedLeft(float x) { return leftGap >= x ? 1 : 0; }
 int Signal::unmodulated(float x) {
   return static_cast<double>(nFrameFreq) * x < kHalfCycleUs ? 1 : 0;
 }
+
+}  // namespace vespin

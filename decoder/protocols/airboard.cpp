@@ -8,6 +8,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr float kFraming = 18480;                     // us, 22 bit times
@@ -95,3 +97,5 @@ void Signal::tryAirboard() {
   *pDevice = cBits[0] >> 3;
   *pOBC = cBits[0] & 7;
 }
+
+}  // namespace vespin

@@ -6,6 +6,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr double kMinFramingGap = 10000;         // us
@@ -85,3 +87,5 @@ void Signal::tryAK() {
   *pOBC = static_cast<int>(getLsb(13, 7));
   pHex[0] = msb(*pOBC, 8) + static_cast<int>(getLsb(21, 1));
 }
+
+}  // namespace vespin

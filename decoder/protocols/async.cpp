@@ -11,6 +11,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kMaxChars = 16;        // one byte of cBits per character
@@ -101,13 +103,6 @@ constexpr double kPerShortest = 1.4285714285714286;  // 1 / 0.7
 constexpr int kAsyncCharBits = 10;                   // one stop bit
 constexpr int kAsyncMinBits = 40;                    // five characters at least
 
-constexpr double kAirFraming = 18480;             // us
-constexpr double kAirMinLongOff = 1470;           // us
-constexpr double kAirMaxOn = 8505;                // us
-constexpr double kAirMinT = 735, kAirMaxT = 945;  // bit time range, us
-constexpr int kAirCharBits = 11;                  // two stop bits
-constexpr int kAirMinBits = 11;
-
 }  // namespace
 
 int Signal::decodeAsync(float* p, int bitPos, int runMask, double minT,
@@ -152,19 +147,4 @@ void Signal::tryAsync() {
     len += std::snprintf(pMisc + len, 256 - len, " %02X", cBits[k]);
 }
 
-// Needs of tryAirAsync: its first check.
-const Signal::FrameNeeds Signal::needsAirAsync =
-    Signal::FrameNeeds().bursts(5).preemptAtMost(0).framed(kAirFraming);
-
-void Signal::tryAirAsync() {
-  if (!framed(kAirFraming) || nFrameL <= 4 || nPreemptLevel > 0) return;
-  if (sOff.max1 < kAirMinLongOff || sOff.max1 > kAirFraming) return;
-  if (sOn.max1 > kAirMaxOn) return;
-  int n =
-      decodeAsync(pFrame, 0, 0, kAirMinT, kAirMaxT, kAirCharBits, kAirMinBits);
-  if (n == 0) return;
-
-  int len = std::snprintf(pProtocol, 256, "AirAsync%d-%02X", n, cBits[0]);
-  for (int k = 1; k < n; ++k)
-    len += std::snprintf(pProtocol + len, 256 - len, ".%02X", cBits[k]);
-}
+}  // namespace vespin

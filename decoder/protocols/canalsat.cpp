@@ -18,6 +18,8 @@
 #include "core/rescan_memo.h"
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 // Held frames, kept between decoder calls for the whole run: a pair seen in
@@ -308,3 +310,5 @@ void Signal::tryCanalSat() {
   FC = 0;
   rescan::noteStaticWrite();
 }
+
+}  // namespace vespin

@@ -6,6 +6,8 @@
 #include "core/rescan_memo.h"
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kBursts = 10;
@@ -53,3 +55,5 @@ void Signal::tryDirecTV() {
   parm = (parm & 1) | band;
   std::sprintf(pMisc, "Parm = %d", parm);
 }
+
+}  // namespace vespin

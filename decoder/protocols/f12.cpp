@@ -5,6 +5,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kBits = 12;
@@ -39,3 +41,5 @@ void Signal::tryF12() {
   *pSubDevice = static_cast<int>(getLsb(3, 1));
   *pOBC = static_cast<int>(getLsb(4, 8));
 }
+
+}  // namespace vespin

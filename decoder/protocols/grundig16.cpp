@@ -6,6 +6,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr double kMinGap = 5000;     // trailing gap, us
@@ -79,3 +81,5 @@ void Signal::tryGrundig16() {
   pHex[0] = (x & 0x55) * 2 + ((x ^ (x >> 1)) & 0x55);
   std::sprintf(pMisc, "T=%d", getMsb(0, 1));
 }
+
+}  // namespace vespin

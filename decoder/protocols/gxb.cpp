@@ -6,6 +6,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kBursts = 15;  // start burst, 13 bits, closing burst
@@ -45,3 +47,5 @@ void Signal::tryGXB() {
   else
     std::snprintf(pProtocol, 256, "GXB-%03X.%d", getMsb(0, 12), getMsb(12, 1));
 }
+
+}  // namespace vespin

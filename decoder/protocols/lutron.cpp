@@ -6,6 +6,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kMinBursts = 4;
@@ -87,3 +89,5 @@ void Signal::tryLutron() {
     }
   }
 }
+
+}  // namespace vespin

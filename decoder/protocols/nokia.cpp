@@ -7,6 +7,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr double kMaxBurst = 1036.5;  // longest data burst, us
@@ -53,3 +55,5 @@ void Signal::tryNokia() {
   }
   pHex[0] = *pOBC;
 }
+
+}  // namespace vespin

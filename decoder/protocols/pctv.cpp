@@ -5,6 +5,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kMaxBursts = 10;
@@ -42,3 +44,5 @@ void Signal::tryPCTV() {
   *pOBC = getLsb(9, 8);
   std::sprintf(pMisc, "h=%02X %02X", msb(*pDevice, 8), msb(*pOBC, 8));
 }
+
+}  // namespace vespin

@@ -4,6 +4,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kMaxBursts = 5;
@@ -46,3 +48,5 @@ void Signal::tryPid13() {
   std::strcpy(pProtocol, "pid-0013");
   *pOBC = getLsb(1, 6);
 }
+
+}  // namespace vespin

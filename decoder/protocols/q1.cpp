@@ -6,6 +6,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kBursts = 14;
@@ -45,3 +47,5 @@ void Signal::tryQ1() {
   *pOBC = getLsb(8, 6);
   std::sprintf(pMisc, "C=%X", getLsb(16, 4) ^ getLsb(8, 4));
 }
+
+}  // namespace vespin

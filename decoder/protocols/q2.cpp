@@ -11,6 +11,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 // Half-bit windows of the carried-error stepper, microseconds.
@@ -148,3 +150,5 @@ void Signal::tryQ2() {
   else
     unrecognised(*this, n);
 }
+
+}  // namespace vespin

@@ -11,6 +11,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 // Half-bit multiples, in microseconds.
@@ -184,3 +186,5 @@ void Signal::tryRC5() {
   }
   otherLength(*this, fieldBit);
 }
+
+}  // namespace vespin

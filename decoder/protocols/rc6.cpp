@@ -13,6 +13,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 // Multiples of T, in microseconds.
@@ -142,3 +144,5 @@ void Signal::tryRC6() {
   if (nPreemptLevel > 2) return;  // a stronger decoding covers this frame
   std::snprintf(pProtocol, kTextSize, "RC6-%d-%d", header, nBit - 16);
 }
+
+}  // namespace vespin

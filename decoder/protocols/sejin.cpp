@@ -11,6 +11,8 @@
 #include "core/rescan_memo.h"
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr double kUnit = 310;  // us; a symbol is four units
@@ -144,3 +146,5 @@ void Signal::trySejin() {
   FC = 0;
   rescan::noteStaticWrite();
 }
+
+}  // namespace vespin

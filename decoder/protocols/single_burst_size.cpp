@@ -4,6 +4,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kBits = 16;
@@ -36,3 +38,5 @@ void Signal::trySingleBurstSize() {
   nPendingLevel = kPreemptLevel;
   nPendingSpan = kBits;
 }
+
+}  // namespace vespin

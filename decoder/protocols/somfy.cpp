@@ -5,6 +5,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kMinBursts = 10;
@@ -76,3 +78,5 @@ void Signal::trySomfy() {
   *pOBC = u;
   *pDevice = w;
 }
+
+}  // namespace vespin

@@ -8,6 +8,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr double kMaxDataBurst = 1980;  // us; a data burst is 3 units or less
@@ -106,3 +108,5 @@ void Signal::trySony() {
     pHex[1] = pHex[0] + 1;
   }
 }
+
+}  // namespace vespin

@@ -5,6 +5,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kBursts = 25;  // lead-in and 24 bits
@@ -32,3 +34,5 @@ void Signal::trySunfire() {
   *pDevice = getMsb(0, 4);
   *pOBC = getMsb(4, 8);
 }
+
+}  // namespace vespin

@@ -17,6 +17,8 @@
 #include "core/rescan_memo.h"
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 // Held OrtekMCE frames, kept between decoder calls until the next report of
@@ -185,3 +187,5 @@ void Signal::tryTDC() {
   FP = 0;
   rescan::noteStaticWrite();
 }
+
+}  // namespace vespin

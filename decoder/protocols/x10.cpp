@@ -7,6 +7,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kFullBursts = 12;
@@ -73,3 +75,5 @@ void Signal::tryX10() {
   std::snprintf(pMisc, 256, "invalid signal");
   altForm = 1;
 }
+
+}  // namespace vespin

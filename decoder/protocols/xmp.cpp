@@ -18,6 +18,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr double kMinGap = 8000;         // us: shortest gap closing a half
@@ -602,3 +604,5 @@ void Signal::tryXMP() {
   Xmp x(*this);
   x.run();
 }
+
+}  // namespace vespin

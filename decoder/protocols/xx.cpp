@@ -17,6 +17,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr float kLeadInUnits = 18;              // lead-in burst, in units U
@@ -171,3 +173,5 @@ int Signal::moreBlaupunkt(int count) {
   }
   return static_cast<int>(getLsb(0, count));
 }
+
+}  // namespace vespin

@@ -9,6 +9,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kMinBursts = 16;    // shortest frame: lead-in + 5 bits
@@ -84,3 +86,5 @@ void Signal::tryZenith() {
   if (!readBits(*this, leadIns)) return;
   report(*this, bits, leadIns);
 }
+
+}  // namespace vespin

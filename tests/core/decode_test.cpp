@@ -10,6 +10,8 @@
 
 #include "core/fake_signal.h"
 
+using namespace vespin;
+
 namespace {
 
 using ft::at;
@@ -22,7 +24,7 @@ void scan(Call& c, std::vector<int>& d, int single, int repeat,
           FakeScript& script) {
   FakeSignal s(script, c.context, d.data(), 38000, single, repeat, c.protocol,
                &c.device, &c.subDevice, &c.obc, c.hex, c.misc, c.error);
-  s.decode();
+  s.scanFrames();
 }
 
 std::set<int> starts(const FakeScript& script) {

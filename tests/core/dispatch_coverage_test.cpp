@@ -1,14 +1,16 @@
-// Every protocol test of the dispatch table recognises a realistic signal
-// of its family through Vespin. The call asks for context level 4, so that
-// word 3 holds word 1 of the decoding's first frame, whose bits 0-7 name
-// the entry after the one that reported.
+// Every row of the protocol registry recognises a realistic signal of its
+// family through Vespin, and the registry is the dispatch table. The call asks
+// for context level 4, so that word 3 holds word 1 of the decoding's first
+// frame, whose bits 0-7 name the entry after the one that reported.
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "core/signal.h"
+#include "core/registry.h"
 #include "support/samples.h"
 #include "vespin.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -37,6 +39,18 @@ TEST(DispatchCoverage, EveryEntryRecognisesItsSample) {
     EXPECT_EQ(f.entry, s.entry) << s.protocol << " reported by another entry";
     covered.insert(s.entry);
   }
-  for (int e = 0; e < Signal::kTests; ++e)
-    EXPECT_EQ(covered.count(e), 1u) << "no sample for entry " << e;
+  for (int e = 0; e < kTestCount; ++e)
+    EXPECT_EQ(covered.count(e), 1u)
+        << "no sample for " << kProtocolTests[e].id << " (" << e << ")";
+}
+
+TEST(DispatchCoverage, TheRegistryIsTheDispatchTable) {
+  std::set<std::string> ids;
+  for (int e = 0; e < kTestCount; ++e) {
+    const ProtocolTest& row = kProtocolTests[e];
+    EXPECT_TRUE(Signal::Funcs[e] == row.entry) << row.id;
+    EXPECT_EQ(Signal::Needs[e], row.needs) << row.id;
+    EXPECT_TRUE(ids.insert(row.id).second) << row.id << " twice";
+  }
+  EXPECT_TRUE(Signal::Funcs[kTestGap] == &Signal::tryGap);
 }

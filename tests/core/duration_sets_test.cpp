@@ -6,6 +6,8 @@
 
 #include <vector>
 
+using namespace vespin;
+
 namespace {
 
 // Bursts given as whole durations, split into an on and an off.

@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "core/signal.h"
 #include "support/signal_builder.h"
 
 namespace ft {
 
-constexpr int kGap = 10;        // index of tryGap in the dispatch table
+using namespace vespin;
+
+constexpr int kGap = kTestGap;  // position of tryGap in the dispatch table
 constexpr int kLeave = -99999;  // a Fake field that is not written
 
 class FakeSignal;
@@ -170,7 +173,7 @@ inline void callFake(Call& c, std::vector<int>& durations, int single,
   FakeSignal s(script, c.context, durations.data(), freq, single, repeat,
                c.protocol, &c.device, &c.subDevice, &c.obc, c.hex, c.misc,
                c.error);
-  s.decode2();
+  s.nextDecoding();
 }
 
 // Calls like the export does until an empty name (at most maxCalls).

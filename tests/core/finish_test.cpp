@@ -7,6 +7,8 @@
 
 #include "core/fake_signal.h"
 
+using namespace vespin;
+
 namespace {
 
 using ft::at;

@@ -12,6 +12,8 @@
 #include "core/signal.h"
 #include "support/decode_inputs.h"
 
+using namespace vespin;
+
 namespace {
 
 // The table the next decodings run; each child process sets it first.
@@ -22,7 +24,7 @@ void callThroughTable(unsigned* context, int* bursts, const vt::Input& in,
   Signal s(context, bursts, in.freq, in.single, in.repeat, out.protocol,
            &out.device, &out.subDevice, &out.obc, out.hex, out.misc, out.error);
   s.pFuncs = table;
-  s.decode2();
+  s.nextDecoding();
 }
 
 // The tests of Funcs in a table of their own: the scan has no needs for it.

@@ -3,7 +3,10 @@
 
 #include <vector>
 
+#include "core/registry.h"
 #include "vespin.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -25,9 +28,8 @@ TEST(FuzzRegression, ResumedFrameLongerThanTheBitBuffer) {
     d.push_back(560);
     d.push_back(1690);
   }
-  constexpr unsigned kGapTestIndex = 10;
   constexpr unsigned kFrameLength = 200;  // bursts
-  unsigned context[2] = {0, (kFrameLength - 2) << 16 | kGapTestIndex};
+  unsigned context[2] = {0, (kFrameLength - 2) << 16 | kTestGap};
   Call c;
   Vespin(context, d.data(), 38000, kBursts, 0, c.protocol, &c.device,
          &c.subDevice, &c.obc, c.hex, c.misc, c.error);

@@ -17,6 +17,8 @@
 #include "support/signal_builder.h"
 #include "vespin.h"
 
+using namespace vespin;
+
 namespace {
 
 void callVespin(unsigned* context, int* bursts, const vt::Input& in,

@@ -6,6 +6,8 @@
 
 #include "primitives/signal_over.h"
 
+using namespace vespin;
+
 namespace {
 
 std::vector<int> counting(int n) {

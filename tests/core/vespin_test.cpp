@@ -12,6 +12,8 @@
 #include "core/fake_signal.h"
 #include "support/signal_builder.h"
 
+using namespace vespin;
+
 namespace {
 
 TEST(Vespin, FewerThanTwoBurstsTouchNothing) {

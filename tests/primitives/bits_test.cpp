@@ -3,6 +3,8 @@
 
 #include "primitives/signal_over.h"
 
+using namespace vespin;
+
 namespace {
 
 // A frame of plain bursts for the bit readers.

@@ -3,6 +3,8 @@
 
 #include "primitives/signal_over.h"
 
+using namespace vespin;
+
 namespace {
 
 // phaseBit windows around a half-bit of 444 us.

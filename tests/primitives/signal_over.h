@@ -8,6 +8,8 @@
 
 #include "core/signal.h"
 
+using namespace vespin;
+
 struct SignalOver {
   unsigned context[16] = {};
   char protocol[256] = {}, misc[256] = {}, error[256] = {};

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -147,6 +150,6 @@ TEST(Airboard, ByteLoopStopsAtTheEndOfTheDurations) {
   EXPECT_FALSE(hasPrefix(r, "AirB"));
 }
 
-VT_SAMPLE(21, "AirB3-5B.00.C4", kFreq, [] {
+VT_SAMPLE(kTestAirboard, "AirB3-5B.00.C4", kFreq, [] {
   return bytes({0x5B, 0x00, 0xC4}).space(kGap);
 });

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -102,5 +105,5 @@ TEST(AK, LongerFrameEndsWithTheGapsZero) {
   EXPECT_EQ(d[0].protocol, "AK-0101010110111-00110100-1010-00100110-000");
 }
 
-VT_SAMPLE(23, "AK-0101010110111-00110100-1010-00100110-1", kFreq,
+VT_SAMPLE(kTestAK, "AK-0101010110111-00110100-1010-00100110-1", kFreq,
           [] { return akFrame(akBits(5, 3, 0x2C, 1), 34); });

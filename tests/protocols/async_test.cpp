@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "core/signal.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
 #include "vespin.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -179,9 +182,9 @@ TEST(Async, DeclinesUnderPreemption) {
   EXPECT_EQ(decodePreempted(air, 0, 0).protocol, "AirAsync3-A1.B2.C3");
 }
 
-VT_SAMPLE(20, "Async5:930-1082:12.34..78.9A", kFreq, [] {
+VT_SAMPLE(kTestAsync, "Async5:930-1082:12.34..78.9A", kFreq, [] {
   return serial({0x12, 0x34, 0x56, 0x78, 0x9A}, 1000, 1);
 });
-VT_SAMPLE(22, "AirAsync3-A1.B2.C3", kFreq, [] {
+VT_SAMPLE(kTestAirAsync, "AirAsync3-A1.B2.C3", kFreq, [] {
   return serial({0xA1, 0xB2, 0xC3}, 840, 2);
 });

@@ -3,10 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/registry.h"
 #include "core/signal.h"
 #include "support/samples.h"
 #include "support/scan.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -326,7 +329,7 @@ TEST_F(CanalSatTest, FrameRemarkFollowsTextLeftInMisc) {
     int device = -1, subDevice = -1, obc = -1, hex[4] = {-1, -1, -1, -1};
     Signal s(context, d.data(), 38000, static_cast<int>(d.size() / 2), 0,
              protocol, &device, &subDevice, &obc, hex, misc, error);
-    s.decode();
+    s.scanFrames();
     EXPECT_STREQ(protocol, c.name);
     EXPECT_STREQ(misc, c.misc) << c.name;
   }
@@ -361,4 +364,5 @@ TEST_F(CanalSatTest, SecondFrameLookStaysInsideTheSignal) {
   SUCCEED();
 }
 
-VT_SAMPLE(13, "CanalSat", 56000, [] { return canalSat(21, 42, 0, 53); });
+VT_SAMPLE(kTestCanalSat, "CanalSat", 56000,
+          [] { return canalSat(21, 42, 0, 53); });

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -63,4 +66,5 @@ TEST(DirecTV, WrongCheckNibbleGivesNoDecoding) {
   EXPECT_EQ(vt::find(d, "DirecTV"), nullptr);
 }
 
-VT_SAMPLE(8, "DirecTV", 38000, [] { return directvFrame(5, 0x4B, 30000); });
+VT_SAMPLE(kTestDirecTV, "DirecTV", 38000,
+          [] { return directvFrame(5, 0x4B, 30000); });

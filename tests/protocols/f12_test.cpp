@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -62,4 +65,4 @@ TEST(F12, LongMarkAndSpaceOnlyInLastBurst) {
     EXPECT_NE(x.protocol, "F12") << x;
 }
 
-VT_SAMPLE(16, "F12", kFreq, [] { return f12(5, 1, 0xA3); });
+VT_SAMPLE(kTestF12, "F12", kFreq, [] { return f12(5, 1, 0xA3); });

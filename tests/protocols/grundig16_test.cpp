@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -87,4 +90,5 @@ TEST(Grundig16, OffBetweenGridPointsIsRejected) {
   EXPECT_EQ(vt::find(d, "Grundig16"), nullptr);
 }
 
-VT_SAMPLE(25, "Grundig16", 38000, [] { return grundigFrame(0xE4E4); });
+VT_SAMPLE(kTestGrundig16, "Grundig16", 38000,
+          [] { return grundigFrame(0xE4E4); });

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -58,4 +61,4 @@ TEST(GXB, ParityFailureWithParityBitSet) {
   EXPECT_EQ(d[0].obc, 0x83);
 }
 
-VT_SAMPLE(19, "GXB", kFreq, [] { return gxb(0xA, 0x35, 1); });
+VT_SAMPLE(kTestGXB, "GXB", kFreq, [] { return gxb(0xA, 0x35, 1); });

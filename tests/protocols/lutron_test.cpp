@@ -2,8 +2,11 @@
 
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -71,7 +74,7 @@ TEST(Lutron, BrokenGroupParityIsRejected) {
   EXPECT_EQ(vt::find(vt::decodeOnce(t, 40000), "Lutron"), nullptr);
 }
 
-VT_SAMPLE(27, "Lutron", 40000, [] {
+VT_SAMPLE(kTestLutron, "Lutron", 40000, [] {
   int hidden;
   return lutronFrame(lutronCode(0x12, 0x34), &hidden);
 });

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -69,6 +72,6 @@ TEST(Nokia, GapsOffTheGridAndOtherLengthsAreRejected) {
   for (const auto& x : d) EXPECT_NE(x.protocol.rfind("Nokia", 0), 0u) << x;
 }
 
-VT_SAMPLE(14, "Nokia12", 38000, [] {
+VT_SAMPLE(kTestNokia, "Nokia12", 38000, [] {
   return nokiaFrame({200, 400, 600, 800, 200, 400});
 });

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -46,4 +49,4 @@ TEST(PCTV, StreamThatReachesTheGapWithBitsToSpareIsRejected) {
   EXPECT_EQ(vt::find(d, "PCTV"), nullptr);
 }
 
-VT_SAMPLE(15, "PCTV", 38000, [] { return pctvFrame(0x35, 0xC2); });
+VT_SAMPLE(kTestPCTV, "PCTV", 38000, [] { return pctvFrame(0x35, 0xC2); });

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -64,4 +67,4 @@ TEST(Pid13, GapOfExactlyTheBoundIsEnough) {
   }
 }
 
-VT_SAMPLE(26, "pid-0013", 38000, [] { return pid13Frame(45, 30000); });
+VT_SAMPLE(kTestPid13, "pid-0013", 38000, [] { return pid13Frame(45, 30000); });

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -43,4 +46,4 @@ TEST(Q1, BurstsNearAWholeUnitReadAsThatUnit) {
   for (const auto& x : d) EXPECT_NE(x.protocol.rfind("?1-", 0), 0u) << x;
 }
 
-VT_SAMPLE(6, "?1-05-3C-A0", 38000, [] { return q1Frame(0xA03C05); });
+VT_SAMPLE(kTestQ1, "?1-05-3C-A0", 38000, [] { return q1Frame(0xA03C05); });

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
 #include "vespin.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -266,6 +269,6 @@ TEST(Solidtek, NestedReadingInsideTheFrameIsMerged) {
   EXPECT_EQ(context[0] & 0xFFFFF, 3u);
 }
 
-VT_SAMPLE(7, "Solidtek20", kFreq, [] {
+VT_SAMPLE(kTestQ2, "Solidtek20", kFreq, [] {
   return frame(groupBits({1, 2, 3, 4, 0xA}));
 });

@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
 #include "vespin.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -238,4 +241,4 @@ TEST(RC5, StrongPreemptionSilencesPlainRC5ButNotRC5x) {
   EXPECT_EQ(r.obc, 53);
 }
 
-VT_SAMPLE(11, "RC5", 36000, [] { return rc5Frame(1, 0, 5, 53); });
+VT_SAMPLE(kTestRC5, "RC5", 36000, [] { return rc5Frame(1, 0, 5, 53); });

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
 #include "vespin.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -159,4 +162,4 @@ TEST(RC6, ShortDropoutInsideADoubleHalfBitIsBridged) {
   }
 }
 
-VT_SAMPLE(12, "RC6", 36000, [] { return rc6(0, 1, 0x1234, 16); });
+VT_SAMPLE(kTestRC6, "RC6", 36000, [] { return rc6(0, 1, 0x1234, 16); });

@@ -2,8 +2,11 @@
 
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -123,5 +126,5 @@ TEST(Sejin, NegativeDurationsAfterTheFrame) {
   EXPECT_EQ(s->misc, "no repeat: E=5");
 }
 
-VT_SAMPLE(5, "Sejin-1-38", 38000,
+VT_SAMPLE(kTestSejin, "Sejin-1-38", 38000,
           [] { return sejinFrame(keyFrame(0x21, 0x15, 0x42, 5, true)); });

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -39,4 +42,5 @@ TEST(Pid0003, SecondByteMustBeTheComplement) {
     EXPECT_NE(x.protocol, "pid-0003") << x;
 }
 
-VT_SAMPLE(18, "pid-0003", kFreq, [] { return pid0003(0x2D, 0xD2); });
+VT_SAMPLE(kTestSingleBurstSize, "pid-0003", kFreq,
+          [] { return pid0003(0x2D, 0xD2); });

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -56,4 +59,5 @@ TEST(Somfy, FrameThatNeedsATenthBitIsRejected) {
   EXPECT_EQ(vt::find(vt::decodeOnce(t, 38000), "Somfy"), nullptr);
 }
 
-VT_SAMPLE(9, "Somfy", 38000, [] { return somfyFrame(somfyBits(1, 2), 0x29); });
+VT_SAMPLE(kTestSomfy, "Somfy", 38000,
+          [] { return somfyFrame(somfyBits(1, 2), 0x29); });

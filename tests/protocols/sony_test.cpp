@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -152,5 +155,5 @@ TEST(Sony, OtherAsyncAfterSonyStaysSeparate) {
   EXPECT_EQ(d[1].misc, "no repeat: 80 12 E6 98 E6");
 }
 
-VT_SAMPLE(17, "Sony12", kFreq,
+VT_SAMPLE(kTestSony, "Sony12", kFreq,
           [] { return sonyFrame(sony12(0x7F, 0x1F), 12); });

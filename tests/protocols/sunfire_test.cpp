@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -48,4 +51,4 @@ TEST(Sunfire, SecondHalfMustComplementTheFirst) {
     EXPECT_NE(x.protocol, "Sunfire") << x;
 }
 
-VT_SAMPLE(24, "Sunfire", kFreq, [] { return sunfire(0x9, 0x4D); });
+VT_SAMPLE(kTestSunfire, "Sunfire", kFreq, [] { return sunfire(0x9, 0x4D); });

@@ -3,10 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/registry.h"
 #include "core/signal.h"
 #include "support/samples.h"
 #include "support/scan.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -229,4 +232,4 @@ TEST_F(TDCTest, SecondFrameLookStaysInsideTheSignal) {
   SUCCEED();
 }
 
-VT_SAMPLE(4, "TDC-38", 38000, [] { return tdc(kTdc38T, 3, 5, 17); });
+VT_SAMPLE(kTestTDC, "TDC-38", 38000, [] { return tdc(kTdc38T, 3, 5, 17); });

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -110,4 +113,4 @@ TEST(X10, ShortFormFollowedByFullFrames) {
   EXPECT_EQ(d[0].misc, "+ 2 copies");
 }
 
-VT_SAMPLE(2, "X10", kFreq, [] { return x10Full(5, 40000); });
+VT_SAMPLE(kTestX10, "X10", kFreq, [] { return x10Full(5, 40000); });

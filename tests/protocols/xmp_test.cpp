@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
 #include "vespin.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -399,4 +402,4 @@ TEST(Xmp, NotXmp) {
   EXPECT_FALSE(xmpLike(frame(210, kUnit)));
 }
 
-VT_SAMPLE(0, "XMP-1", kFreq, [] { return press(XmpFrame(), 1, false); });
+VT_SAMPLE(kTestXMP, "XMP-1", kFreq, [] { return press(XmpFrame(), 1, false); });

@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "core/signal.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
 #include "vespin.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -263,4 +266,4 @@ TEST(Blaupunkt, MoreBlaupunktAtTheEndOfTheSignal) {
   }
 }
 
-VT_SAMPLE(3, "Blaupunkt{body}", 30000, [] { return blaupunkt(0x1A5); });
+VT_SAMPLE(kTestXX, "Blaupunkt{body}", 30000, [] { return blaupunkt(0x1A5); });

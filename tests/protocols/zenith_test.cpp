@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -173,4 +176,4 @@ TEST(Zenith, Rejections) {
   EXPECT_FALSE(isZenith(vt::decodeAll(d, kFreq, 44, 0)));
 }
 
-VT_SAMPLE(1, "Zenith", kFreq, [] { return zenith(0xA7, 8, false); });
+VT_SAMPLE(kTestZenith, "Zenith", kFreq, [] { return zenith(0xA7, 8, false); });

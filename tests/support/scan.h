@@ -1,4 +1,4 @@
-// Test support: one run of the frame scan (Signal::decode) over a once-only
+// Test support: one run of the frame scan (Signal::scanFrames) over a once-only
 // signal, keeping the Signal so that the members a test leaves for the
 // finishing step (nDittos, altForm, frame kinds, nFrames, preemption
 // request) can be checked before any finishing happens.
@@ -13,6 +13,8 @@
 
 namespace vt {
 
+using namespace vespin;
+
 struct Scan {
   // The scan starts at burst `start` with the first test.
   Scan(const Train& once, int freq, unsigned start = 0) : d(once.durations()) {
@@ -20,7 +22,7 @@ struct Scan {
     s = std::make_unique<Signal>(context, d.data(), freq,
                                  static_cast<int>(d.size() / 2), 0, protocol,
                                  &device, &subDevice, &obc, hex, misc, error);
-    s->decode();
+    s->scanFrames();
   }
   std::vector<int> d;
   unsigned context[16] = {0};

@@ -14,6 +14,8 @@
 #include "core/signal.h"
 #include "protocols/gap/gap_util.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kMinBursts = 6;        // shorter frames carry too few bits
@@ -294,3 +296,5 @@ void Signal::tryGap() {
   if (runBranch(*this, g)) return;
   genericResult(*this, G);
 }
+
+}  // namespace vespin

@@ -8,6 +8,8 @@
 #include "protocols/gap/gap_branch.h"
 #include "protocols/gap/gap_util.h"
 
+namespace vespin {
+
 using gapbranch::byteAt;
 using gapbranch::leadInSplit;
 using gapbranch::setName;
@@ -123,3 +125,5 @@ bool Signal::gapBits16(const GapFrame& g) {
     return true;
   return firstHalfOfLongerFrame(*this);
 }
+
+}  // namespace vespin

@@ -9,6 +9,8 @@
 #include "protocols/gap/gap_branch.h"
 #include "protocols/gap/gap_util.h"
 
+namespace vespin {
+
 using gapbranch::byteAt;
 using gapbranch::leadInSplit;
 using gapbranch::setName;
@@ -156,3 +158,5 @@ bool Signal::gapBits24(const GapFrame&) {
   }
   return reportRca(*this);
 }
+
+}  // namespace vespin

@@ -8,6 +8,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace gapbranch {
 
 // The caller's texts hold 255 characters and their terminator.
@@ -38,5 +40,7 @@ inline bool leadInSplit(Signal& s, double minSum, double maxSum, double maxOn,
 inline bool hasBurstBefore(const Signal& s) { return s.pFrame > s.pDuration; }
 
 }  // namespace gapbranch
+
+}  // namespace vespin
 
 #endif  // VESPIN_GAP_BRANCH_H

@@ -7,6 +7,8 @@
 #include "core/signal.h"
 #include "protocols/gap/gap_branch.h"
 
+namespace vespin {
+
 using gapbranch::leadInSplit;
 using gapbranch::setName;
 
@@ -124,3 +126,5 @@ bool Signal::gapBits40(const GapFrame&) {
   *pHex = msb(f, 8);
   return true;
 }
+
+}  // namespace vespin

@@ -7,6 +7,8 @@
 #include "core/signal.h"
 #include "protocols/gap/gap_branch.h"
 
+namespace vespin {
+
 using gapbranch::byteAt;
 using gapbranch::kTextSize;
 using gapbranch::leadInSplit;
@@ -316,3 +318,5 @@ bool Signal::gapBits12(const GapFrame& g) {
 bool Signal::gapBits13(const GapFrame& g) {
   return pid002A(*this, g) || dishplayer(*this, g);
 }
+
+}  // namespace vespin

@@ -10,6 +10,8 @@
 
 #include "core/signal.h"
 
+namespace vespin {
+
 namespace gaputil {
 
 // True when the duration at index `index` (counted from pDuration) is
@@ -56,5 +58,7 @@ int absorbDittos(Signal& s, int bursts, Fits fits) {
 bool gapNec48(Signal& s, const GapFrame& g);
 
 }  // namespace gaputil
+
+}  // namespace vespin
 
 #endif  // VESPIN_GAP_UTIL_H

@@ -9,6 +9,8 @@
 #include "core/signal.h"
 #include "protocols/gap/gap_util.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kTextSize = 256;  // caller's texts hold 255 characters
@@ -181,3 +183,5 @@ bool Signal::gapBits56(const GapFrame&) {
   pHex[0] = hexOf(*this, b[5]);
   return true;
 }
+
+}  // namespace vespin

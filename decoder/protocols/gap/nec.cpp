@@ -16,6 +16,8 @@
 #include "core/signal.h"
 #include "protocols/gap/gap_util.h"
 
+namespace vespin {
+
 namespace {
 
 constexpr int kTextSize = 256;  // caller's texts hold 255 characters
@@ -221,3 +223,5 @@ bool gapNec48(Signal& s, const GapFrame&) {
 }
 
 }  // namespace gaputil
+
+}  // namespace vespin

@@ -7,6 +7,8 @@
 #include "core/signal.h"
 #include "protocols/gap/gap_branch.h"
 
+namespace vespin {
+
 using gapbranch::setName;
 
 namespace {
@@ -84,3 +86,5 @@ bool Signal::gapBits15(const GapFrame& g) {
   nPendingSpan = nFrameL;
   return true;
 }
+
+}  // namespace vespin

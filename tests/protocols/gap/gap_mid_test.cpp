@@ -7,6 +7,8 @@
 #include "protocols/gap/gap_probe.h"
 #include "support/signal_builder.h"
 
+using namespace vespin;
+
 using gaptest::reversed;
 
 namespace {

@@ -16,6 +16,8 @@
 
 namespace gaptest {
 
+using namespace vespin;
+
 // The first decoding of a once-only signal as the frame scan leaves it,
 // before the finishing step; the scan starts at burst `start`.
 using Probe = vt::Scan;

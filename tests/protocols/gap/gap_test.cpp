@@ -14,6 +14,8 @@
 #include "support/signal_builder.h"
 #include "vespin.h"
 
+using namespace vespin;
+
 namespace {
 
 // NEC-style timing, microseconds.

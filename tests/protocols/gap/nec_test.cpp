@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/registry.h"
 #include "support/samples.h"
 #include "support/signal_builder.h"
+
+using namespace vespin;
 
 namespace {
 
@@ -269,4 +272,4 @@ TEST(Nec, Nec48) {
              "+ 1 copy: E=5");
 }
 
-VT_SAMPLE(10, "NEC", kFreq, [] { return necFrame(kStandard); });
+VT_SAMPLE(kTestGap, "NEC", kFreq, [] { return necFrame(kStandard); });

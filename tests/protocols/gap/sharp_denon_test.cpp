@@ -6,6 +6,8 @@
 #include "protocols/gap/gap_probe.h"
 #include "support/signal_builder.h"
 
+using namespace vespin;
+
 namespace {
 
 constexpr int kOn = 264, kOff0 = 792, kOff1 = 1848, kGap = 40000;

@@ -1,0 +1,38 @@
+// AirAsync: asynchronous serial characters of a start bit, eight data bits
+// and two stop bits at a fixed bit time of 735 to 945 us, found by the
+// run-length search of async.cpp. The name lists every byte.
+#include <cstdio>
+
+#include "core/signal.h"
+
+namespace vespin {
+
+namespace {
+
+constexpr double kAirFraming = 18480;             // us
+constexpr double kAirMinLongOff = 1470;           // us
+constexpr double kAirMaxOn = 8505;                // us
+constexpr double kAirMinT = 735, kAirMaxT = 945;  // bit time range, us
+constexpr int kAirCharBits = 11;                  // two stop bits
+constexpr int kAirMinBits = 11;
+
+}  // namespace
+
+// Needs of tryAirAsync: its first check.
+const Signal::FrameNeeds Signal::needsAirAsync =
+    Signal::FrameNeeds().bursts(5).preemptAtMost(0).framed(kAirFraming);
+
+void Signal::tryAirAsync() {
+  if (!framed(kAirFraming) || nFrameL <= 4 || nPreemptLevel > 0) return;
+  if (sOff.max1 < kAirMinLongOff || sOff.max1 > kAirFraming) return;
+  if (sOn.max1 > kAirMaxOn) return;
+  int n =
+      decodeAsync(pFrame, 0, 0, kAirMinT, kAirMaxT, kAirCharBits, kAirMinBits);
+  if (n == 0) return;
+
+  int len = std::snprintf(pProtocol, 256, "AirAsync%d-%02X", n, cBits[0]);
+  for (int k = 1; k < n; ++k)
+    len += std::snprintf(pProtocol + len, 256 - len, ".%02X", cBits[k]);
+}
+
+}  // namespace vespin
