@@ -29,7 +29,8 @@ const char* const kUsage =
     "folder)\n"
     "\t\tirdb       IR database CSV files, one per remote (-o names a "
     "folder)\n"
-    "\t\tbroadlink  Broadlink base64 packets as JSON\n";
+    "\t\tbroadlink  Broadlink base64 packets as JSON\n"
+    "\t\thtml       an HTML report with the codes' waveforms\n";
 const char* const kVersion = "tavrel 0.1.2 using LIRC version 0.9.0.\n";
 
 }  // namespace
