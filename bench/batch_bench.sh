@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Batch mode on a generated tree of configuration files: the CPU time of one
 # batch run side by side with one tavrel process per file (the same files,
 # the same outputs, in the same run), then the batch run's scaling with -j.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A large LIRC configuration for the benchmarks and the golden outputs:
 // remotes of the four most common code families, the way real
 // configurations describe them (NEC and Sony as space-encoded remotes with

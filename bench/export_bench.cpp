@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole-file benchmark: tavrel's work on a large generated configuration
 // (config_gen.h), side by side with what the LIRC library alone spends
 // parsing the same file and rendering every code, and split into its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the large configurations of the benchmarks and golden outputs on
 // standard output.
 //

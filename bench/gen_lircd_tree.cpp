@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes a tree of LIRC configuration files for the batch benchmark: maker
 // folders holding files of mixed sizes, the way public collections look
 // (many small remotes, a few large ones, some raw-code remotes, many files

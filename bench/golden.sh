@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Compares tavrel's documents with the golden outputs in bench/golden: the
 # shipped examples, the large generated configuration (gen_lircd_conf
 # generated) and the raw codes of the decoder corpus signals

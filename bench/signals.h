@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The realistic signal mix of the decoder benchmark, written from each
 // protocol's public timing the way a remote sends a short key press: NEC
 // with two dittos, RC5, RC6 mode 0, Sony12 (three frames), Kaseikyo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoder benchmark: Vespin calls per second on the realistic signal mix of
 // signals.h, each signal decoded completely as the export does (context
 // reset, calls until the name comes back empty, at most ten decodings).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Worst-case timer: runs vespin_fuzz inputs (files, or directories of
 // them, such as fuzz/corpus/vespin) and hostile generated ones through
 // the decoder without instrumentation, timing every single Vespin call of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes and installs vespin.pc at installation time, with the paths of the
 # prefix being installed to. Set by the caller: VESPIN_PC_TEMPLATE,
 # VESPIN_PC_WORK_DIR (a directory of the build), VESPIN_VERSION, and

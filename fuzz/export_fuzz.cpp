@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the whole export on arbitrary configuration text, in
 // process. The text is parsed by the LIRC library exactly as tavrel loads a
 // file; a configuration that loads is exported by the driver's xml_export

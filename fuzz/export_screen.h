@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen of the export fuzz target: the configuration texts on which
 // the LIRC library is known to crash or may hang. A fork per input would
 // make the target slow, so the texts are parsed in process, except these:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the readers of the vespin command (Pronto hex in all its
 // forms, mode2 text and columns, raw timings, raw_codes blocks, Flipper
 // files, Broadlink packets and their JSON, named codes, format detection)

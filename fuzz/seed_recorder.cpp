@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Seed recorder: linked into the decoder test suite with the decoder entry
 // wrapped (-Wl,--wrap=Vespin), it writes every call the tests make as a
 // vespin_fuzz input into the directory named by TAVREL_SEED_DIR, then makes

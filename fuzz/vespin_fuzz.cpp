@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the decoder entry Vespin over arbitrary durations, counts,
 // options and starting context words, called until it reports no further
 // decoding, as the export calls it.

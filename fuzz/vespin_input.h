@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The byte layout of one decoder fuzz input, shared by the fuzz target, the
 // seed recorder and the worst-case timer, so that a corpus file means the
 // same call sequence to all of them.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Configures and builds tavrel and its tests.
 # Usage: scripts/build.sh [build-dir [cmake options...]]
 # JOBS sets the number of parallel build jobs (default: all processors).

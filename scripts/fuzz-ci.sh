@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Continuous integration step for the fuzz targets: installs clang and the
 # libFuzzer runtime when missing (Debian: clang and libclang-rt-14-dev,
 # which holds libclang_rt.fuzzer), builds the targets and runs each for

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up what building needs, builds tavrel alone and converts a shipped example, printing the XML
 # document on standard output.
 # Usage: scripts/run-example.sh [lircd.conf]   (default: the NEC example)

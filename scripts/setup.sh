@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what building and testing tavrel needs on Debian, when missing:
 # the LIRC library and headers, a C++ compiler, CMake, GoogleTest,
 # pkg-config, xmllint, groff (man page checks), jq (JSON output check),

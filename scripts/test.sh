@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up, builds and runs the whole test suite twice: in a normal build
 # and in an AddressSanitizer + UndefinedBehaviorSanitizer build; then the
 # decoder's threaded test in a ThreadSanitizer build of the decoder tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The configuration text on its way into the LIRC library: the library
 // reads it through a stream of ours that passes it on piece by piece, as
 // the library takes it, and watches it for what the library cannot read.

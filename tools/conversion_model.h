@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversion of one configuration file as plain data: what the driver
 // learned from the LIRC library and the decoder, handed to an output writer.
 // Writers know nothing of LIRC and nothing of the decoder's internals; they

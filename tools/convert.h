@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversion of the configuration file the run settings name.
 #ifndef TAVREL_TOOLS_CONVERT_H
 #define TAVREL_TOOLS_CONVERT_H

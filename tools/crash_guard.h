@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the export in a child process that reads the configuration only
 // once. The LIRC library follows null pointers on some malformed files; when
 // the child dies before the library has finished reading the file, the run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Protocol decodings of a rendered code, through the decoder entry Vespin.
 #ifndef TAVREL_TOOLS_DECODING_H
 #define TAVREL_TOOLS_DECODING_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The export driver's side of the LIRC library: loading, rendering and the
 // library's log messages.
 //

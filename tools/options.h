@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Command line of the export driver.
 #ifndef TAVREL_TOOLS_OPTIONS_H
 #define TAVREL_TOOLS_OPTIONS_H

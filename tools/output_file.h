@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where an output document is written. A regular file (one that exists, or
 // a new one) is written under a temporary name in its own folder and
 // renamed over the target only when complete, so that the target always

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pronto hex words of the learned-code layout.
 #ifndef TAVREL_TOOLS_PRONTO_H
 #define TAVREL_TOOLS_PRONTO_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Run settings of the export driver and its log hook.
 //
 // The settings are process-wide, set once while the command line is read and

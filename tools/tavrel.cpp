@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tavrel: converts a LIRC remote configuration into an XML document with
 // each code's Pronto hex and its protocol decodings, or into the format
 // -f names.

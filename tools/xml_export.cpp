@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "xml_export.h"
 
 #include <lirc/ir_remote_types.h>

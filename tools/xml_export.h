@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The export of the loaded remotes: the conversion model built from what
 // the LIRC library renders and the decoder finds, handed code by code to
 // the writer of the selected format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // XML text escaping and the checked output stream of the export document.
 #ifndef TAVREL_TOOLS_XML_WRITER_H
 #define TAVREL_TOOLS_XML_WRITER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Layout of the caller's context words 0 and 1, shared by the frame scan
 // (which records and resumes through them) and the finishing step (which
 // compares frame positions in them).

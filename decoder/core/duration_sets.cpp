@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Duration sets: incremental statistics of a frame's ons, offs and bursts.
 #include "core/duration_sets.h"
 

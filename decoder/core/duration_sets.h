@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Per-frame duration statistics read by every protocol test.
 //
 // The frame scan fills one object of each class as it grows a frame; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The finishing step: the first decoding of a call, the frames after it that
 // repeat it (copies) or belong to it (merges), the name adjustments, the
 // extended context words and the repeat summary.

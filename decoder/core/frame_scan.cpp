@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame scan: choose the bursts at which a frame may begin, grow each
 // frame one burst at a time, keep the duration sets current, and run the
 // protocol tests in table order until one of them writes a protocol name.

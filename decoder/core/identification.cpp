@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoder identification entries: version text and the protocol family table.
 #include <strings.h>
 

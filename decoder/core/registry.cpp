@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dispatch table, its needs and the registry, all from the rows of
 // protocol_tests.def.
 #include "core/registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The protocol registry: the rows of protocol_tests.def as data, and the
 // position of each test in the dispatch table.
 #ifndef VESPIN_REGISTRY_H

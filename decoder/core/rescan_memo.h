@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The next call's scan, read ahead.
 //
 // After a decoding, the finishing step looks at the frames that follow it:

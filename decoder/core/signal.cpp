@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Signal construction: the float copy of the caller's durations, the option
 // inputs, and the carrier frequency measured from per-burst cycle counts.
 #include "core/signal.h"

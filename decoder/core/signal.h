@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decoder's working object: one Signal is built per Vespin call over a
 // float copy of the caller's durations. The frame scan, the result
 // finishing, the primitives and all protocol tests are its member functions;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decoder entry: one Signal per call, finished by nextDecoding, which
 // leaves the outputs and the context words for the next call.
 #include "vespin.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bit buffer: field readers in either bit order, bit reversal, parity,
 // and the timed bit decoders that append bits by comparing durations.
 #include <cmath>

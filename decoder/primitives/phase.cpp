@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bi-phase bit steppers and the framing predicates shared by the tests.
 #include "core/signal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // AirAsync: asynchronous serial characters of a start bit, eight data bits
 // and two stop bits at a fixed bit time of 735 to 945 us, found by the
 // run-length search of async.cpp. The name lists every byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Airboard: a fixed-rate relative of the asynchronous codes, 840 us bits
 // measured in ticks of 105 us. Every mark is one 0 bit (a start bit or a
 // data 0) and every space a run of 1 bits; a run through both stop bits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // AK: bits of 844 us carried by the spaces alone. Every mark is short and
 // opens a 0 bit; the space after it adds one 1 bit for each whole bit time
 // it holds. The frame is 34 bits (the trailing gap fills it with ones); the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Asynchronous serial codes: characters of a start bit (carrier on), eight
 // data bits LSB first (on = 0, off = 1) and one or two stop bits (off), so
 // that every mark or space of the frame covers a run of equal bits. The bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // CanalSat, Amino and Zaptor: bi-phase codes sent as a start frame followed
 // by an end frame.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DirecTV: a lead-in burst followed by eight bursts whose ons and offs are
 // all bits (a long duration is a 1), 16 bits with a check nibble.
 #include <cstdio>

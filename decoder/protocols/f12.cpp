@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // F12: 12 pulse-width bits, LSB first, in bursts of one size: a 3-bit
 // device, a sub-device bit and an 8-bit command. A 1 has a long mark and a
 // short space, a 0 the reverse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Grundig16: eight symbols of two bits each. Every symbol period (about
 // 3.5 ms) holds one or two pulses; where the first off ends inside the period
 // tells the symbol, quantised on a grid of 289 us.

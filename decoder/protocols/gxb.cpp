@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // GXB: a short start burst, then 13 pulse-width bits MSB first in bursts of
 // about one size: a 4-bit device, an 8-bit command and an odd-parity bit
 // over command and parity. Frames failing the parity are still reported,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Lutron: 24 code bits in six groups of four, sent as a run-length stream
 // after a long lead-in on. Leading ones merge into the lead-in and are not
 // visible, so every visible length and count of hidden ones is tried. Each

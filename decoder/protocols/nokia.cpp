@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Nokia: a lead-in burst, then two-bit symbols told apart by the length of
 // each gap (a grid of 169 us from 191.5 us). 8, 14 or 18 bursts give the
 // 12-, 24- and 32-bit forms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PCTV: a run-length code of 29 bit times; every on is a run of ones and
 // every off a run of zeros.
 #include <cstdio>

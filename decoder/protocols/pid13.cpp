@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pid-0013: a start pulse of one bit time, then seven run-length bits; the
 // trailing zeros merge into the gap after the frame.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Q1: a 24-bit code of unnamed origin. After a lead-in of about 6 units,
 // twelve bursts of 4 to 7 units each carry two bits; decodings are named
 // after their three bytes ("?1-..").

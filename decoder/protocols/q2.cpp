@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Solidtek keyboard and remote frames: a long lead-in burst, then bi-phase
 // bits (marks of about 468 us, spaces of about 624 us per half-bit): a
 // start bit of 1, groups of four bits sent inverted, the last group a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // RC5 family: plain RC5 (14 bits), RC5-7F (15 bits), the extended RC5x whose
 // ninth bit follows a long separator, and RC5-like frames of other lengths.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // RC6 family: a 6T leader mark and 2T space, a start bit (always 1), three
 // mode bits, a trailer bit of double length carrying the toggle, and the
 // data bits. Bi-phase with T = 444 us; a 1 is sent as mark then space.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sejin: keyboards and pointers. A lead-in burst and 17 two-bit symbols
 // coded by pulse position in slots of four 310 us units. Sejin-1 carries key
 // codes, Sejin-2 pointer movement and buttons. A frame followed by an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // pid-0003: 16 pulse-width bits in bursts of one size, LSB first; the
 // second byte is the complement of the first, which carries the command.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Somfy: a long lead-in burst, then nine bits in which a long burst carries
 // its bit in whether its on outlasts its off and two short bursts together
 // make a 1; a 4-bit check closes the frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sony: a lead-in burst of four units (2400 us mark, 600 us space) and 7, 12,
 // 15 or 20 pulse-width bits, LSB first, with a unit of 600 us: a 1 is a
 // 1200 us mark, a 0 a 600 us mark, each followed by a 600 us space. The

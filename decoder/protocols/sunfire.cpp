@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sunfire: a lead-in burst with a long space, then 24 pulse-width bits:
 // 12 bits (a 4-bit device and an 8-bit command, MSB first) followed by
 // their complement.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TDC and OrtekMCE: bi-phase codes with a start bit and 17 data bits.
 //
 //   TDC-56    half-bit 213 us   device 5, sub-device 5, OBC 7, MSB first

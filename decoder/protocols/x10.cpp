@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // X10: pulse-width bits in bursts of one size (about 7900 us), a 1 with a
 // long mark, closed by a burst whose mark is longer than any burst. The
 // full form (12 bursts) is a start bit 1, a 5-bit command LSB first and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // XMP family.
 //
 // Every burst of an XMP frame carries one nibble v in its total length: the

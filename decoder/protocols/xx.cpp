@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Blaupunkt, NRC and generic short bi-phase frames ("XX").
 //
 // A frame is a lead-in pulse with a long gap, a start half-bit and bi-phase

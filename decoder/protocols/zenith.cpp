@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Zenith.
 //
 // Every bit is a group of three bursts: a long, a short and a long one for

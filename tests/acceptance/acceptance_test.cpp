@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // End-to-end acceptance: every fixture remote of fixtures/ is converted by
 // the tavrel binary, and each code's decoding elements are compared with
 // expected/<fixture>.txt, one test per code.  A second test per fixture

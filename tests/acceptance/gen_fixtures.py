@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the acceptance fixtures and their expected decodings.
 
 Every signal is built here from the public timing of its protocol family

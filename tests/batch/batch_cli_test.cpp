@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tavrel binary in batch mode, on small trees: outputs identical to
 // single runs, names, bad inputs, options, the summary file against its
 // schema, the progress line on a terminal, signals and a full disk.

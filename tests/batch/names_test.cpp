@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which file names a batch takes as configurations, and the names it gives
 // their outputs: plain functions, given as tables.
 #include <gtest/gtest.h>

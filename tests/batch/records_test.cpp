@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The texts of a batch run: the counts record a worker sends, the progress
 // line, the summaries and the option numbers.
 #include <gtest/gtest.h>

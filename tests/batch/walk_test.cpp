@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The walk over real folders: order, links, repeats, the output folder and
 // the problems it reports.
 #include "batch/walk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The worker pool with stand-in conversions: how each way a worker can end
 // is reported, and that the pool goes on after each.
 #include "batch/workers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame scan: frame starts, frame growth with the duration sets kept
 // current, the dispatch contract, resumption and preemption.
 #include <gtest/gtest.h>

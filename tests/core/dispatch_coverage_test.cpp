@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every row of the protocol registry recognises a realistic signal of its
 // family through Vespin, and the registry is the dispatch table. The call asks
 // for context level 4, so that word 3 holds word 1 of the decoding's first

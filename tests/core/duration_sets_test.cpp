@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Duration sets: places counting repeats, the distinct burst set and the
 // widest gap with its incremental upkeep.
 #include "core/duration_sets.h"

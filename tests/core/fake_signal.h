@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A Signal whose dispatch table runs scripted fake tests, so that the frame
 // scan and the finishing step can be tested without real protocol tests.
 //

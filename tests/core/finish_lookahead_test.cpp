@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The finishing step's look-ahead state: merges during the last pass, the
 // previous frame kept across a merge, the nested-frame boundary and the
 // start context taken over by a named reading.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The finishing step: copies, merges, name adjustments, the repeat summary
 // and the context words, on scripted fake decodings.
 #include <gtest/gtest.h>

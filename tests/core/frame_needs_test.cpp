@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame scan skips a test on a frame that lacks what the test declares
 // it needs (Signal::FrameNeeds). That may only ever save calls: here every
 // registered sample and a few thousand hostile signals are decoded twice,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reproducers of the decoder fuzz target's findings, through Vespin.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The memo of the finishing step's last look-ahead: the next call with the
 // same signal and context is answered from it. It may only ever save work:
 // every registered sample and a few thousand hostile signals are decoded

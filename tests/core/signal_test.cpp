@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Signal construction: the duration array layout, the option inputs and the
 // carrier frequency measurement.
 #include <gtest/gtest.h>

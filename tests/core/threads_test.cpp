@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decoder from several threads. The state that lasts between calls
 // (held frames of Sejin, TDC and CanalSat, DirecTV's parameter, the
 // look-ahead memo) is each thread's own, so every thread decodes its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Vespin entry: calling rules, restarting, and memory safety of the
 // scan, the finishing step and the primitives for any durations.
 #include "vespin.h"

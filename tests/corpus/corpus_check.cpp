@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // corpus_check: converts one LIRC configuration with tavrel and compares
 // the run with what the LIRC library itself gives for that file: exit
 // status, standard error, a well-formed document, the remotes and their

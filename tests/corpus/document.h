@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads the code lists back from a document tavrel wrote. The document
 // holds one element per line, so it is read line by line; a line of any
 // other shape is reported as a problem.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The corpus check's own account of what converting a configuration must
 // give, taken from the LIRC library directly: the run's exit status and
 // messages, and for every remote its codes in order, each either rendered

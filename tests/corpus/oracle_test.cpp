@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tests of the corpus check's own parts: the Pronto word formulas, the
 // text a name must read as, the document reader, and the oracle on a few
 // corpus files whose rendering is known by hand.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The HTML pages in a real browser: Debian's headless Chromium, driven by
 chromium-driver through Selenium.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hand-made conversion models for the HTML writer tests and the sample
 // pages of the browser test: a NEC remote, a raw-codes remote and a remote
 // whose names attack the markup.

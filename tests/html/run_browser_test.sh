@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes the pages of the browser test and opens them in headless Chromium.
 # Usage: run_browser_test.sh SAMPLE_PAGES TAVREL EXAMPLES WORK PYTHON SCRIPT
 #   SAMPLE_PAGES  the program writing the pages of hand-made models

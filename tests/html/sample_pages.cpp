@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the sample pages of the browser test into a folder: nec.html,
 // raw.html, hostile.html and index.html linking them, and
 // hostile-names.json: the hostile code names as the browser must show them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The HTML report of real conversions: tavrel run with --format=html on the
 // shipped examples and on names that need escaping, read back against the
 // XML document of the same configuration.

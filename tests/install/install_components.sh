@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs each documented component into a staging folder of its own and
 # checks its file list: every file it installs is one it should hold, every
 # file it should hold is there, nothing is left to no component, and the

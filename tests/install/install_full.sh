@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cmake --install of the whole build (every program and its files) succeeds
 # and installs tavrel and the decoder library.
 #   install_full.sh CMAKE BUILD_DIR SCRATCH

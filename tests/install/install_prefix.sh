@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build into a scratch prefix and uses what was installed:
 # the file layout, a C program compiled and run against the installed
 # header and the shared and the static library through pkg-config, and the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The man page renders without a single groff warning, documents every
 # option of the usage text and the environment variable, and names the
 # program's version.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-2.0-or-later */
 /*
  * A C program against the installed decoder: checks the version text, the
  * protocol table entries and one NEC decoding. Argument: the version the

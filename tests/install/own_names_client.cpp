@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A C++ program with names of its own that a decoder library would also
 // define if it did not keep its internals in a namespace: a class Signal
 // with the decoder's constructor and member signatures and a function

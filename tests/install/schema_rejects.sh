@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The schema accepts a small valid document and each of a table of edited
 # copies that stay within what a document can hold, and rejects each of a
 # table of damaged, still well-formed copies of it. Each range has its pair:

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs tavrel on a configuration file and validates the document it writes
 # against the schema; then checks what the schema cannot: that every ccf
 # line's pair count matches the number of its times.

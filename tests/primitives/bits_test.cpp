@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bit fields and the timed bit decoders.
 #include <gtest/gtest.h>
 

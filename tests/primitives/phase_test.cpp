@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bi-phase steppers and framing predicates.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A Signal built directly over a small duration array, with caller-side
 // storage, for unit tests of the primitives and the Signal layout.
 #ifndef TESTS_PRIMITIVES_SIGNAL_OVER_H

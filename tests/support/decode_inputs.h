@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Inputs for tests that decode many signals twice in two ways and compare
 // every output: the registered samples and a few thousand hostile signals
 // (frame starts everywhere, bi-phase and pulse-distance look-alikes, long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A registry of one realistic sample signal per protocol test of the
 // dispatch table. Each protocol's test file registers its sample with the
 // builder it already uses; the dispatch coverage test checks that every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test support: one run of the frame scan (Signal::scanFrames) over a once-only
 // signal, keeping the Signal so that the members a test leaves for the
 // finishing step (nDittos, altForm, frame kinds, nFrames, preemption

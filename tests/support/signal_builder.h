@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test support: write infrared signals from a timing description and run
 // them through the public Vespin interface the way the export does.
 //

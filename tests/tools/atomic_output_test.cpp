@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The document reaches a regular output file whole or not at all: it is
 // written under a temporary name beside the target and renamed over it
 // when complete. Interrupted, failing and concurrent runs never leave a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line of tavrel: every way a run can fail before or while it
 // reads the configuration (bad options, argument counts, files that cannot
 // be opened or parsed), each with its message, stream and exit status; the

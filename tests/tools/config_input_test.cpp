@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stream the LIRC library reads a configuration through: it passes the
 // text on unchanged, reads ahead of the library by no more than a piece,
 // keeps the library from the raw-codes remotes it cannot load and ends at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The guarded run: tavrel does its work in one child process. Ending tavrel
 // ends that child too, so a time limit or a kill never leaves a run going
 // on behind the caller's back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The XML document line by line for small configurations (the creation
 // date and creator masked), remote selection, names that need escaping,
 // codes the library refuses, and write errors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Endless and oversized configurations: the run ends at once with status 1
 // and one line, in bounded memory, whether the input is a device the
 // library reads itself or a pipe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tavrel runs with -f: where each format writes, what it says, how it
 // refuses standard output and ends on outputs it cannot write; repeated
 // and hostile names through a whole run; SOURCE_DATE_EPOCH and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reproducers of the export fuzz target's findings.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Include loops: the library follows includes to a fixed depth and leaves
 // the deeper files out; such a configuration is refused as one the library
 // could not read completely.

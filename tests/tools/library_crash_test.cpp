@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Configurations the LIRC library dies reading: the binary reads them in a
 // guarded child process, and an in-process load reads them first in a
 // probe child; both refuse them as a parse failure, with the same message

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the document goes when -o is not given, and -o -.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers for the export driver tests: running the tavrel binary with its
 // streams captured, temporary directories, document masking.
 #ifndef TAVREL_TESTS_TOOLS_TOOL_TEST_SUPPORT_H

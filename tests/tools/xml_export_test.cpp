@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers of the document writer: the protocol type text and the creator.
 #include "xml_export.h"
 

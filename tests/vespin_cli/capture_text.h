@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test support for the vespin command: signals written as the capture
 // texts it reads, and the signals and errors read back from a text.
 #ifndef TESTS_VESPIN_CLI_CAPTURE_TEXT_H

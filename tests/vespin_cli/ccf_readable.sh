@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Every Pronto line tavrel writes is readable by vespin: the ccf lines of
 # the documents of every corpus configuration and of the golden documents
 # go through `vespin --json`, which must read every one of them.

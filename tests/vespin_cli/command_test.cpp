@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The vespin binary: options, inputs from files and standard input, text
 // and JSON output, error lines and exit status.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decoder calls for one signal, against a stand-in for Vespin: the
 // context reset, the arguments, the end of the list and its limit.
 #include "decoding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading whole inputs: the format of every line detected or forced,
 // comments and blank lines, and errors that leave the other lines readable.
 #include "input_reader.h"

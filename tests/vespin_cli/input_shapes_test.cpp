@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shapes in which people paste codes: named codes, mode2's own lines
 // and columns, raw_codes blocks, Flipper files, Broadlink packets, and text
 // from web pages (byte-order mark, CRLF, tabs, no-break spaces).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // LIRC mode2 text: pulse, space and timeout lines, where signals end, and
 // the errors with their lines.
 #include "mode2_input.h"

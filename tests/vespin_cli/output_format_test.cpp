@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text lines and JSON objects of decodings.
 #include "output_format.h"
 

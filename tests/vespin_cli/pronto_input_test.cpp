@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pronto hex of the learned layout: carrier and durations from the words,
 // the once and repeat parts from the header, and the errors.
 #include "pronto_input.h"

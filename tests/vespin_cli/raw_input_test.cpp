@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Raw timings: unsigned alternating or signed durations, one signal per
 // line, and their errors.
 #include "raw_input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Realistic signals given to the vespin readers as Pronto hex, raw timings
 // and mode2 text decode exactly as when they are given to Vespin directly.
 #include <gtest/gtest.h>

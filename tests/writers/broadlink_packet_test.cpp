@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Broadlink packets: ticks, the byte layout, long durations and padding,
 // checked by decoding packets back to durations.
 #include "broadlink_packet.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Converts configurations with tavrel into every format and checks each
 output with independent readers: the JSON document against its JSON Schema
 (python3-jsonschema) and against the XML document of the same input field

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // File names from configuration names: the safe form on FAT and every
 // other file system, and unique names.
 #include "file_names.h"

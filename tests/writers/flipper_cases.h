@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test support: realistic rendered codes of the protocols a Flipper knows
 // by name, built from the protocols' public timings (with the small
 // deviations LIRC configurations carry), each with the decoder's name for

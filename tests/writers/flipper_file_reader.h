@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test support: a strict reader of Flipper Zero infrared signals files. It
 // accepts only the exact layout a Flipper writes and reads (header, then
 // blocks of "#", name, type and the type's fields in order, each value in

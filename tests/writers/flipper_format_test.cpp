@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Flipper signals files: the exact text, names that cannot break a line,
 // the counts behind the run's message, and the round trip of every parsed
 // entry through a Flipper's signal and the real decoder.

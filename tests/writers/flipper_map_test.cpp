@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Flipper mapping: which rendered codes become parsed signals, with which
 // protocol, address and command, and the tolerances that decide it.
 #include "flipper_map.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The writer's nominal frames against the separate test encoder: two
 // encodings from the public timings must agree duration for duration, for
 // every protocol and fields that set each bit position.

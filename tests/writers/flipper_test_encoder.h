@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test encoder: what a Flipper sends for a parsed entry of a signals file,
 // written from the protocols' public timings with the signal builder. It
 // is kept apart from the writer's own nominal frames, so that a round trip

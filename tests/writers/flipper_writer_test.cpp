@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The flipper writer over a hand-made model: one file per remote, names
 // made unique ignoring case, every code in order, what it says on standard
 // error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The format table: what --help, -f and the default output names rely on.
 #include "formats.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The JSON Schema of the json format rejects documents with wrong values:
 each case changes one field of a document tavrel wrote, just outside what
 the schema allows, next to the same field just inside.

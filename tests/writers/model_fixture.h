@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hand-made conversion models for the writer tests, and a run of a writer
 // over one with its files and standard error read back.
 #ifndef TAVREL_TESTS_WRITERS_MODEL_FIXTURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The notations of names in the text formats: the characters of the XML
 // text, as a JSON string and as a CSV field.
 #include "text_forms.h"

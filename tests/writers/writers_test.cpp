@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Each writer on its own, fed hand-made models: the exact files it
 // writes, what it says on standard error, and how it ends on output that
 // cannot be written.

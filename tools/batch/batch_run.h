@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A batch run: every configuration file found under the PATHs converted
 // into the output folder, each as a single run would convert it.
 #ifndef TAVREL_TOOLS_BATCH_BATCH_RUN_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Settings of a batch run: one command converting a whole collection of
 // configuration files into an output folder.
 #ifndef TAVREL_TOOLS_BATCH_BATCH_SETTINGS_H

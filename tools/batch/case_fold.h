@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Case folding of file names, for telling which names one file would get
 // on a file system that ignores case.
 #ifndef TAVREL_TOOLS_BATCH_CASE_FOLD_H

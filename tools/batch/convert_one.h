@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One file's conversion inside a batch worker process, and the record of
 // counts it hands back to the batch.
 #ifndef TAVREL_TOOLS_BATCH_CONVERT_ONE_H

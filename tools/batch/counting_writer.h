@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An observer of a conversion that only counts: remotes, codes, codes LIRC
 // could not render, codes with a decoding, and codes by the protocol of
 // their first decoding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The outcome of one file of a batch run.
 #ifndef TAVREL_TOOLS_BATCH_FILE_RESULT_H
 #define TAVREL_TOOLS_BATCH_FILE_RESULT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where each input of a batch run writes its output, below the output
 // folder. Names are made unique by construction: no two inputs get the
 // same output, nor the index or summary, also where case is ignored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "batch/progress.h"
 
 #include <sys/ioctl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The progress line of a batch run on a terminal: rewritten in place,
 // cleared before any other line is written to standard error.
 #ifndef TAVREL_TOOLS_BATCH_PROGRESS_H

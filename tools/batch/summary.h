@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The summary of a batch run: a short text for standard error and the
 // JSON document of --summary.
 #ifndef TAVREL_TOOLS_BATCH_SUMMARY_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The private folder of a batch run inside the output folder, where the
 // workers write: an output is moved to its final name only once complete,
 // and whatever is left there (a stopped worker's partial file) is removed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding the configuration files of a batch run: the PATHs given, with
 // folders walked recursively.
 #ifndef TAVREL_TOOLS_BATCH_WALK_H

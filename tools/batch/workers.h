@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The worker processes of a batch run: each file is converted in a child
 // process of its own, forked from the batch process (which never reads a
 // configuration nor calls the decoder, so every child starts from the

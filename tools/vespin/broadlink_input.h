@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Broadlink infrared packets in base64, as Home Assistant keeps learned
 // codes (optionally with its "b64:" prefix): byte 0 = 0x26 (infrared),
 // byte 1 the repeat count, bytes 2-3 the length of the duration bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A signal read from a capture: its durations split into the once and the
 // repeat part, its carrier, and where it was found.
 #ifndef TAVREL_TOOLS_VESPIN_CAPTURED_SIGNAL_H

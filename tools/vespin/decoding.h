@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decodings of a captured signal, as the decoder entry Vespin reports
 // them.
 #ifndef TAVREL_TOOLS_VESPIN_DECODING_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vespin's signals written in one of the export formats (flipper, irdb,
 // broadlink: the writers of tavrel's format table). Every input file is
 // one remote, named after the file without its folder and last extension

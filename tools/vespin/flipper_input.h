@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Flipper Zero IR signals files (.ir): after the "Filetype: IR signals
 // file" and "Version: 1" header, one entry per signal of "key: value"
 // lines, '#' lines between them:

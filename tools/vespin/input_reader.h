@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the signals of one input, line by line, in any of the shapes
 // people hold codes in (see the man page for the rules in full):
 //

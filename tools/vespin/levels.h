@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Alternating durations that start with a mark, built one level at a time
 // from times that may be zero or repeat a level: the shape in which
 // Pronto words with zero times, Broadlink packets and rendered short forms

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lines of one input, read with bounded memory: a line longer than
 // kMaxLineBytes or one holding a NUL byte ends the input (there is no
 // telling where a next line would start, and a NUL marks a file that is not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Remote definitions pasted from a lircd.conf. Inside "begin remote" ...
 // "end remote" the remote's "frequency" and "gap" lines are kept (also
 // when pasted without the "begin remote" line) and its other parameters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vespin: prints the protocol decodings of captured infrared signals given
 // as Pronto hex, LIRC mode2 text or raw timings.
 #include <getopt.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // LIRC mode2 captures: "pulse N", "space N" and "timeout N" lines (N in
 // microseconds). Spaces before the first pulse are dropped, neighbouring
 // lines of the same level add up, and a signal ends at a space longer than

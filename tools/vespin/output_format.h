@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How decodings are printed: one text block per signal, one text line per
 // decoding (the form of earlier versions), or one JSON object per signal.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pronto hex codes of the learned layout:
 //
 //   0000 FREQ ONCE REPEAT  on off on off ...

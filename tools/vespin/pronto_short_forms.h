@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The short Pronto forms that name a protocol and its numbers instead of
 // listing times:
 //

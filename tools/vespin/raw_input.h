@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Raw timings: one signal per line, durations in microseconds separated by
 // white space or commas, either all signed (+pulse, -space; leading spaces
 // are dropped, neighbours of the same sign add up) or all unsigned

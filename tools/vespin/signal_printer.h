@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The output of the vespin command, one input signal at a time, in the
 // form chosen on the command line.
 //

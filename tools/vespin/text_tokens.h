@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Splitting input lines into words and reading the numbers in them.
 #ifndef TAVREL_TOOLS_VESPIN_TEXT_TOKENS_H
 #define TAVREL_TOOLS_VESPIN_TEXT_TOKENS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The infrared packet of Broadlink devices, as their learned codes hold it:
 //   byte 0     0x26 (infrared)
 //   byte 1     repeat count, 0

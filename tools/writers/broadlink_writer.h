@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The broadlink format: one JSON object {remote name: {code name: base64
 // packet}}, the shape in which Home Assistant's Broadlink integration keeps
 // learned codes (broadlink_packet.h gives the packet). Remote names, and

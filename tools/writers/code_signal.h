@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What every format reads alike from a code of the model: its carrier and
 // the durations it is sent as.
 #ifndef TAVREL_TOOLS_WRITERS_CODE_SIGNAL_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // File names made from remote and code names, safe on any file system a
 // remote's files may be copied to (the FAT file systems of SD cards
 // included), and made unique.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text of a Flipper Zero infrared signals file: a header, then one
 // block per code, each opened by a "#" line:
 //

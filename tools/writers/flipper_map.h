@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a rendered code becomes in a Flipper Zero signals file: a parsed
 // signal (protocol, address, command) when its first frame is exactly what
 // that Flipper protocol sends for those fields, else the raw durations.

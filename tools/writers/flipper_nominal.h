@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Flipper Zero's named infrared protocols: their names in a signals
 // file and the nominal signal each sends for an address and a command,
 // written from the protocols' public timing descriptions.

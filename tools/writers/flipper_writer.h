@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The flipper format: Flipper Zero infrared signals files, one per remote
 // (remote_folder.h, file ending ".ir"), each the header and one block per
 // code as flipper_format.h writes them, in the order of the configuration,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The output formats: their names, how they lay out their output and the
 // factory of each one's writer. A new format is one row of the table in
 // formats.cpp.

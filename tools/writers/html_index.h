@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The index page of a batch run in HTML: every file with its status and
 // counts, linked to its page; the files that failed with their message;
 // the protocols of the whole collection. A filter box narrows the list.

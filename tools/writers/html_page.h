@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The parts every HTML page of tavrel shares: its head with the content
 // security policy, its one inline style and script, and the escaping of
 // configuration texts into markup and links.

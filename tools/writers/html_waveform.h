@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The inline SVG waveform of a rendered code: marks as filled bars on a
 // time axis in microseconds, drawn to one fixed scale so that codes can be
 // compared by eye.

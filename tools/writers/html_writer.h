@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The HTML report: one self-contained page per configuration file, with
 // the file, each remote's LIRC parameters, and per code its decodings, its
 // Pronto line and its waveform; a filter box and a summary.

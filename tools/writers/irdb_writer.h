@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The irdb format: CSV files in the layout of the community IR database,
 // one per remote (remote_folder.h), lines ending in LF:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The json format: the whole content of the XML document as one JSON
 // document, described by the JSON Schema tavrel.schema.json.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The folder of a per-remote format: one file per remote, named after the
 // remote (safe_file_name, made unique ignoring case) with the format's file
 // ending. A configuration with two remotes "TV" and "tv" gives TV.ir and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SHA-256 (FIPS 180-4), and the base64 text of a digest as a
 // Content-Security-Policy source expression names an inline script or style.
 #ifndef TAVREL_TOOLS_WRITERS_SHA256_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Names and texts of the model in the notations of the text formats. All of
 // them carry the characters an XML reader reads from the XML document's
 // escaped text (xml_escape), so that every format shows a name alike: valid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The output writer interface: one implementation per output format.
 #ifndef TAVREL_TOOLS_WRITERS_WRITER_H
 #define TAVREL_TOOLS_WRITERS_WRITER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The XML document: the whole conversion of a configuration file in one
 // file, as the schema tavrel.xsd describes it.
 #ifndef TAVREL_TOOLS_WRITERS_XML_DOCUMENT_WRITER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pulse-distance (gap-coded) frames: every data bit is one burst of a fixed
 // on and a short (0) or long (1) off. The test checks the frame's shape,
 // picks the threshold between short and long bursts, looks for a lead-in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // 16-bit pulse-distance frames (17 bursts), tried in this order: Bose,
 // G.I. Cable, Dish_Network, Mitsubishi, JVC and SIM2. A frame that is none
 // of them and sits behind a burst shaped like the lead-in of a longer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // 24-bit pulse-distance frames (25 bursts). Three groups share the length:
 //  - Dgtec and Kathrein: NEC-like timing, a command byte and its complement,
 //    with short ditto frames while the key is held;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small helpers for writing the results of the gap test's named branches
 // (Sharp/Denon, 16-bit, 24-bit, 17- to 40-bit and short-frame codes).
 #ifndef VESPIN_GAP_BRANCH_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pulse-distance frames of 17, 19, 20, 22, 37 and 40 bits, one small
 // branch per length. The 17- and 37-bit codes are recognised by the
 // lead-in kind K that the gap test found (with its split); the others check

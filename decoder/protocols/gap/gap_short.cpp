@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Short pulse-distance frames of 5, 6, 10, 11, 12 and 13 bits. These codes
 // are told apart mostly by absolute timing (several use bursts of many
 // milliseconds, some an unmodulated carrier) and by complement checks.

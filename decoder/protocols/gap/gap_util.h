@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers shared by the branches of the pulse-distance (gap) test.
 //
 // F[j] is the j-th duration counted from the frame's first on and P[j] the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Kaseikyo family of the gap test: 48- and 56-bit frames behind a lead-in,
 // sent LSB first: two vendor bytes, a check nibble (the low nibble of byte
 // 2 is the XOR of the vendor nibbles), then vendor-specific fields, usually

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // NEC family of the gap test: a lead-in burst, data bits sent LSB first as
 // pulse distances, a stop pulse, and while a key is held either full copies
 // or short ditto frames that carry no data.

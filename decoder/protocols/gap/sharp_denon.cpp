@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sharp and Denon: 15-bit pulse-distance frames (16 bursts), bits 0-4 the
 // address, bits 5-12 the command, bits 13-14 flags. Each command is sent as
 // a pair of frames, the second with the command and the flags inverted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // 16-bit pulse-distance codes: Bose, G.I. Cable, Dish_Network, Mitsubishi,
 // JVC and SIM2, and the frames that must not be reported at all.
 #include <gtest/gtest.h>

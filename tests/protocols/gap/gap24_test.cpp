@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // 24-bit pulse-distance codes: Dgtec and Kathrein (with dittos), Sampo,
 // ScAtl-6 and Emerson (6-bit fields), RCA and its 38 kHz and old forms.
 #include <gtest/gtest.h>

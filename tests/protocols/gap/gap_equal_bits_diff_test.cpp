@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The equal-bits rule of the gap test side by side with the decoder
 // without it, over every registered sample, the decoder fuzz corpus, the
 // shared hostile signals and a few thousand generated frames of equal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The gap test's equal-bits rule through Vespin: clean pulse-distance frames
 // whose data bits are all the same value form a single burst cluster, so
 // the frame itself cannot tell short from long. The rule reads the symbol

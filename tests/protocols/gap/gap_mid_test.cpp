@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pulse-distance codes of 17 to 40 bits: Proton, Konka, Feelux, Metz19,
 // Samsung20, Panasonic_Old, Samsung36 and IODATA.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test helpers for the gap test's branches: run the frame scan once over a
 // signal and keep the Signal, so that the fields a branch leaves for the
 // finishing step (nDittos, altForm, frame kinds, preemption request) can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Short pulse-distance codes of 5 to 13 bits: pid-0001, Archer, Jerrold,
 // Viewstar, pid-0004, pid-0083, Akai, Matsui, "?10", RECS80, Velleman,
 // Pace MSS, Thomson7, G.I.4DTV, Lumagen, pid-002A and Dishplayer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pulse-distance (gap) test: frame checks, split, lead-in candidates,
 // lead-in kinds and the generic "Gap-" result. End-to-end cases go through
 // Vespin; the frame-level cases present one frame to tryGap the way the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Kaseikyo family through Vespin: 48- and 56-bit frames with the 3456 +
 // 1728 us lead-in and the 432 us unit, named from their vendor bytes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // NEC family through Vespin: NEC with dittos and copies, the name suffixes,
 // NECx, Pioneer, Anthem, Tivo, Apple, Aiwa and 48-NEC, written from the
 // protocols' public timing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sharp and Denon: 15-bit frames sent as pairs, the second with the
 // command and the flag bits inverted. 264 µs pulses, bursts of 1056 µs (0)
 // and 2112 µs (1), about 40 ms between the frames.
