@@ -15,9 +15,14 @@ class FlipperWriter : public PerRemoteWriter {
   explicit FlipperWriter(const std::string& output)
       : PerRemoteWriter(output, ".ir", kFlipperHeader) {}
 
+  void begin_remote(const RemoteInfo& remote) override {
+    PerRemoteWriter::begin_remote(remote);
+    remote_freq_ = remote.freq;
+  }
+
   void code(const CodeInfo& code) override {
     block_.clear();
-    append_flipper_block(block_, code, stats_);
+    append_flipper_block(block_, code, stats_, remote_freq_);
     if (!block_.empty()) out_.write(block_);
   }
 
@@ -28,7 +33,8 @@ class FlipperWriter : public PerRemoteWriter {
   }
 
  private:
-  std::string block_;  // the block being composed, its room kept
+  std::string block_;    // the block being composed, its room kept
+  int remote_freq_ = 0;  // the carrier of codes without one of their own
   FlipperStats stats_;
 };
 
