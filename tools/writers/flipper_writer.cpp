@@ -4,21 +4,19 @@
 
 #include "flipper_format.h"
 #include "remote_folder.h"
-#include "xml_writer.h"
+#include "settings.h"
 
 namespace tavrel {
 
 namespace {
 
-class FlipperWriter : public Writer {
+class FlipperWriter : public PerRemoteWriter {
  public:
-  explicit FlipperWriter(const std::string& output) : folder_(output, ".ir") {}
-
-  void begin_file(const FileInfo&) override { folder_.create(); }
+  explicit FlipperWriter(const std::string& output)
+      : PerRemoteWriter(output, ".ir", kFlipperHeader) {}
 
   void begin_remote(const RemoteInfo& remote) override {
-    folder_.open(out_, remote.name);
-    out_.write(kFlipperHeader);
+    PerRemoteWriter::begin_remote(remote);
     remote_freq_ = remote.freq;
   }
 
@@ -28,18 +26,15 @@ class FlipperWriter : public Writer {
     if (!block_.empty()) out_.write(block_);
   }
 
-  void end_remote() override { out_.close(); }
-
   void end_file() override {
-    const std::string summary = stats_.summary();
-    if (!summary.empty()) std::fprintf(stderr, "%s\n", summary.c_str());
+    std::string summary = stats_.summary();
+    if (!summary.empty())
+      std::fprintf(stderr, "%s: %s\n", progname, summary.c_str());
   }
 
  private:
-  RemoteFolder folder_;
-  XmlOutput out_;
-  std::string block_;
-  int remote_freq_ = 0;
+  std::string block_;    // the block being composed, its room kept
+  int remote_freq_ = 0;  // the carrier of codes without one of their own
   FlipperStats stats_;
 };
 

@@ -1,8 +1,8 @@
 // The flipper format: Flipper Zero infrared signals files, one per remote
-// (remote_folder.h, ending ".ir"), each code a parsed or raw block
-// (flipper_format.h, flipper_map.h). Codes are kept in their order,
+// (remote_folder.h, file ending ".ir"), each the header and one block per
+// code as flipper_format.h writes them, in the order of the configuration,
 // repeated names included. At the end one line on standard error tells
-// how many codes went raw or were left out.
+// what could not be kept parsed.
 #ifndef TAVREL_TOOLS_WRITERS_FLIPPER_WRITER_H
 #define TAVREL_TOOLS_WRITERS_FLIPPER_WRITER_H
 
