@@ -1,6 +1,7 @@
-// The command line of tavrel: every row of its failure table with the
-// stream and exit status, the settings echo and the library's messages at
-// each debug level.
+// The command line of tavrel: every way a run can fail before or while it
+// reads the configuration (bad options, argument counts, files that cannot
+// be opened or parsed), each with its message, stream and exit status; the
+// settings echo; and the library's messages at each debug level.
 #include <gtest/gtest.h>
 
 #include "tool_test_support.h"

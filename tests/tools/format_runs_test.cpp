@@ -95,7 +95,7 @@ TEST(FormatRuns, UnknownFormat) {
     EXPECT_EQ(run.out, "Usage: tavrel [options] [config-file]\n");
     EXPECT_EQ(run.err,
               std::string("tavrel: unknown format '") + format +
-                  "' (formats: xml, json, flipper, irdb, broadlink)\n");
+                  "' (formats: xml, json, flipper, irdb, broadlink, html)\n");
   }
   tt::Run run = tt::tavrel({"-f"});
   EXPECT_EQ(run.status, 1);

@@ -42,8 +42,8 @@ TEST(FlipperWriter, FilesOfAHandMadeModel) {
   testing::internal::CaptureStderr();
   wt::feed(*writer, sample());
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "flipper: 1 of 5 codes written raw; left out 1 code LIRC could "
-            "not render, 1 code over 1024 durations\n");
+            "tavrel: flipper: 1 of 5 codes written raw; left out 1 code LIRC "
+            "could not render, 1 code over 1024 durations\n");
   const std::string nec =
       "type: parsed\n"
       "protocol: NEC\n"

@@ -185,8 +185,8 @@ const Case kCases[] = {
        "Filetype: IR signals file\nVersion: 1\n"
        "#\nname: A,\"b\"<&>_\ntype: raw\nfrequency: 56000\n"
        "duty_cycle: 0.330000\ndata: 100 200 300\n"}},
-     "tavrel: Flipper files: 0 codes parsed, 4 raw, 1 left out (1 not "
-     "rendered)\n"},
+     "tavrel: flipper: 4 of 5 codes written raw; left out 1 code LIRC could "
+     "not render\n"},
     {"irdb",
      tavrel::make_irdb_writer,
      "folder/sub",
