@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "writers/flipper_cases.h"
@@ -175,6 +177,37 @@ TEST(FlipperFormat, LeftOutCodesAreCountedAndSummarised) {
   EXPECT_EQ(two_long.summary(),
             "flipper: 0 of 3 codes written raw; left out 2 codes over 1024 "
             "durations");
+}
+
+TEST(FlipperFileReader, RejectsWhatTheFormatDoesNot) {
+  const std::string head = "Filetype: IR signals file\nVersion: 1\n";
+  const std::string parsed =
+      "#\nname: A\ntype: parsed\nprotocol: NEC\naddress: 04 00 00 00\n"
+      "command: 08 00 00 00\n";
+  const std::string raw =
+      "#\nname: B\ntype: raw\nfrequency: 38000\nduty_cycle: 0.330000\n"
+      "data: 500 600\n";
+  EXPECT_EQ(ft::readFlipperFile(head + parsed + raw).size(), 2u);
+  const std::pair<std::string, std::string> edits[] = {
+      {"address: 04", "address: 4"},
+      {"08 00 00 00", "0a 00 00 00"},
+      {"#\nname: A", "name: A"},
+      {"type: parsed", "type: Parsed"},
+      {"protocol: NEC", "protocol: NEC2"},
+      {"38000", "9999"},
+      {"0.330000", "0.33"},
+      {"500 600", "500  600"},
+      {"500 600", "500 0600"},
+      {"name: A", "name: "},
+      {"data: 500 600\n", "data: 500 600"},
+      {"Version: 1", "Version: 2"},
+      {"name: A\n", "name: A\r\n"},
+  };
+  for (const auto& [from, to] : edits) {
+    std::string text = head + parsed + raw;
+    text.replace(text.find(from), from.size(), to);
+    EXPECT_THROW(ft::readFlipperFile(text), std::runtime_error) << to;
+  }
 }
 
 // The toggle bit a decoding reports in misc ("T=1"), else 0.

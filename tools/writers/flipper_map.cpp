@@ -26,9 +26,9 @@ constexpr int kCarrierToleranceDivisor = 10;
 constexpr int kPioneerLeadMarkBelow = (8500 + 9000) / 2;   // us
 constexpr int kPioneerCarrierAbove = (40000 + 38000) / 2;  // Hz
 
-// Kaseikyo maker codes of the decoder's named members.
-constexpr int kPanasonicMaker = 0x2002;
+// Maker codes of Kaseikyo members whose decoding does not hold all bytes.
 constexpr int kDenonMaker = 0x3254;
+constexpr int kFujitsuMaker = 0x6314;
 
 using Bytes = std::array<int, 4>;
 
@@ -126,6 +126,14 @@ std::optional<Bytes> tivo_bytes(const Decoding& d) {
   return Bytes{d.device, d.subdevice, d.obc, ((0xFF - d.obc) & 0xF0) | *unit};
 }
 
+// Anthem: bytes 2 and 3 add up to 36.
+constexpr int kAnthemSum = 36;
+
+std::optional<Bytes> anthem_bytes(const Decoding& d) {
+  if (!byte_valid(d.obc)) return std::nullopt;
+  return Bytes{d.device, d.subdevice, d.obc, (kAnthemSum - d.obc) & 0xFF};
+}
+
 // Apple: byte 2 is the complement of the bit-reversed hex value, byte 3
 // the pairing id reported in misc.
 std::optional<Bytes> apple_bytes(const Decoding& d) {
@@ -143,25 +151,81 @@ ParsedSignal kaseikyo(int maker, int genre1, int genre2, int id, int command) {
                       uint32_t(command)};
 }
 
-// Panasonic: bytes 2 to 4 are device, sub-device and command; byte 2's low
-// nibble must be the maker code's parity nibble.
-std::optional<ParsedSignal> panasonic(const Decoding& d) {
-  const int d2 = d.device, d3 = d.subdevice, d4 = d.obc;
-  if (!byte_valid(d2) || !byte_valid(d3) || !byte_valid(d4) ||
-      (d2 & 0xF) != kaseikyo_parity(kPanasonicMaker))
+// A Kaseikyo frame from the bytes the decoding gives after the maker code:
+// genre1 (the high nibble of byte 2), bytes 3 and 4. The parity nibble and
+// the check byte are the ones a Flipper sends, so a frame with others does
+// not match its nominal frame.
+std::optional<ParsedSignal> kaseikyo_bytes(int maker, int genre1, int d3,
+                                           int d4) {
+  if (!in_range(genre1, 4) || !byte_valid(d3) || !byte_valid(d4))
     return std::nullopt;
-  return kaseikyo(kPanasonicMaker, d2 >> 4, d3 & 0xF, d4 >> 6,
-                  (d3 >> 4) | (d4 & 0x3F) << 4);
+  return kaseikyo(maker, genre1, d3 & 0xF, d4 >> 6, d3 >> 4 | (d4 & 0x3F) << 4);
 }
 
-// Denon-K: the genres are device and sub-device, the 12-bit command the id
-// and the 10-bit command.
-std::optional<ParsedSignal> denon_k(const Decoding& d) {
-  if (!in_range(d.device, 4) || !in_range(d.subdevice, 4) ||
-      !in_range(d.obc, 12))
-    return std::nullopt;
-  return kaseikyo(kDenonMaker, d.device, d.subdevice, d.obc >> 10,
-                  d.obc & 0x3FF);
+// Kaseikyo members whose decoding is bytes 2, 3 and 4 (byte 2 whole, its
+// low nibble the maker code's parity nibble), or genre1, byte 3 and byte 4.
+struct KaseikyoMember {
+  const char* name;
+  int maker;
+  bool byte2;
+};
+constexpr KaseikyoMember kKaseikyoMembers[] = {
+    {"Panasonic", 0x2002, true},
+    {"JVC-48", 0x0103, true},
+    {"SharpDVD", 0x5AAA, false},
+    {"Teac-K", 0x5343, false},
+};
+
+// Members named from their maker bytes: "Kaseikyo-B0.B1" (genre1, byte 3,
+// byte 4) and, when the decoder doubts the parity, "??Kaseikyo-B0.B1"
+// (genre1, byte 3, byte 5, byte 4 as G in misc).
+constexpr std::string_view kGenericKaseikyo = "Kaseikyo-";
+constexpr std::string_view kDoubted = "??";
+
+std::optional<int> maker_of(std::string_view name) {
+  std::optional<int> b0 = number_after(name, kGenericKaseikyo, false);
+  const size_t dot = name.find('.');
+  std::optional<int> b1 = dot == std::string_view::npos
+                              ? std::nullopt
+                              : number_after(name.substr(dot), ".", true);
+  if (!b0 || !b1 || !byte_valid(*b0) || !byte_valid(*b1)) return std::nullopt;
+  return *b0 | *b1 << 8;
+}
+
+std::optional<ParsedSignal> kaseikyo_member(const Decoding& d) {
+  std::string_view name = d.protocol;
+  for (const KaseikyoMember& m : kKaseikyoMembers) {
+    if (name != m.name) continue;
+    if (!m.byte2) return kaseikyo_bytes(m.maker, d.device, d.subdevice, d.obc);
+    if (!byte_valid(d.device) || (d.device & 0xF) != kaseikyo_parity(m.maker))
+      return std::nullopt;
+    return kaseikyo_bytes(m.maker, d.device >> 4, d.subdevice, d.obc);
+  }
+  if (name == "Denon-K") {
+    // The genres are device and sub-device, the 12-bit OBC the id and
+    // the 10-bit command.
+    if (!in_range(d.device, 4) || !in_range(d.subdevice, 4) ||
+        !in_range(d.obc, 12))
+      return std::nullopt;
+    return kaseikyo(kDenonMaker, d.device, d.subdevice, d.obc >> 10,
+                    d.obc & 0x3FF);
+  }
+  if (name == "Fujitsu") {
+    // Bytes 3 and 4 are device and sub-device (absent when equal), genre1
+    // is E in misc.
+    const int genre1 = number_after(d.misc, "E=", false).value_or(0);
+    const int d4 = d.subdevice < 0 ? d.device : d.subdevice;
+    return kaseikyo_bytes(kFujitsuMaker, genre1, d.device, d4);
+  }
+  const bool doubted = starts_with(name, kDoubted);
+  if (doubted) name.remove_prefix(kDoubted.size());
+  if (!starts_with(name, kGenericKaseikyo)) return std::nullopt;
+  std::optional<int> maker = maker_of(name);
+  if (!maker) return std::nullopt;
+  if (!doubted) return kaseikyo_bytes(*maker, d.device, d.subdevice, d.obc);
+  std::optional<int> g = number_after(d.misc, "G=", false);
+  if (!g) return std::nullopt;
+  return kaseikyo_bytes(*maker, d.device, d.subdevice, *g);
 }
 
 std::optional<ParsedSignal> fields(Protocol p, int address, int address_bits,
@@ -201,15 +265,13 @@ std::optional<ParsedSignal> other_fields(const Decoding& d) {
     if (!byte_valid(d.device) || !in_range(d.subdevice, 5)) return std::nullopt;
     return fields(Protocol::kNec42, d.device | d.subdevice << 8, 13, d.obc, 8);
   }
-  if (name == "Panasonic") return panasonic(d);
-  if (name == "Denon-K") return denon_k(d);
   if (name == "RC5") return rc5(d);
   if (name == "RC6") return fields(Protocol::kRc6, d.device, 8, d.obc, 8);
   if (name == "Sony12") return fields(Protocol::kSirc, d.device, 5, d.obc, 7);
   if (name == "Sony15") return fields(Protocol::kSirc15, d.device, 8, d.obc, 7);
   if (name == "Sony20") return sony20(d);
   if (name == "RCA" || name == "RCA-38") return rca(d);
-  return std::nullopt;
+  return kaseikyo_member(d);
 }
 
 }  // namespace
@@ -266,6 +328,8 @@ std::vector<ParsedSignal> candidates(const Decoding& d,
     bytes = tivo_bytes(d);
   else if (name == "Apple")
     bytes = apple_bytes(d);
+  else if (name == "Anthem")
+    bytes = anthem_bytes(d);
   if (bytes) return nec_frame(*bytes, durations, carrier);
   if (nec_name(name, true)) {
     // NECx frames are Samsung32 or nothing.
