@@ -163,18 +163,28 @@ TEST(AtomicOutput, FileSizeLimit) {
 }
 
 TEST(AtomicOutput, ConcurrentRunsLeaveOneCompleteDocument) {
+  // Runs of two configurations, whose documents differ in length, write
+  // the same file at once: it ends as one of the two documents, whole.
   Target s;
-  tt::Run alone = tt::tavrel({"-o", "-", s.conf});
-  ASSERT_EQ(alone.status, 0);
-  const std::string expected = tt::masked(alone.out);
+  std::string small = s.dir / "small.conf";
+  tt::write_file(small, tt::read_file(tt::example("nec-tv.lircd.conf")));
+  std::set<std::string> expected;
+  for (const std::string& conf : {s.conf, small}) {
+    tt::Run alone = tt::tavrel({"-o", "-", conf});
+    ASSERT_EQ(alone.status, 0);
+    expected.insert(tt::masked(alone.out));
+  }
   for (int round = 0; round < 4; ++round) {
     tt::Run runs = tt::shell(
-        "s=0; p=; for i in $(seq 16); do \"$T\" -o \"$1\" \"$2\" 2>/dev/null &"
-        " p=\"$p $!\"; done; for i in $p; do wait $i || s=1; done; exit $s",
-        {s.out, s.conf});
+        "s=0; p=; for i in $(seq 8); do for c in \"$2\" \"$3\"; do"
+        " \"$T\" -o \"$1\" \"$c\" 2>/dev/null & p=\"$p $!\"; done; done;"
+        " for i in $p; do wait $i || s=1; done; exit $s",
+        {s.out, s.conf, small});
     EXPECT_EQ(runs.status, 0);
-    EXPECT_EQ(tt::masked(tt::read_file(s.out)), expected) << "round " << round;
-    s.expect_no_temporary();
+    EXPECT_EQ(expected.count(tt::masked(tt::read_file(s.out))), 1u)
+        << "round " << round;
+    EXPECT_EQ(names_in(s.dir.path()),
+              (std::set<std::string>{"in.conf", "small.conf", "out.xml"}));
   }
   bool available = false;
   bool ok = tt::well_formed(tt::read_file(s.out), &available);
