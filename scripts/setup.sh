@@ -1,8 +1,10 @@
 #!/bin/bash
 # Installs what building and testing tavrel needs on Debian, when missing:
 # the LIRC library and headers, a C++ compiler, CMake, GoogleTest,
-# pkg-config, xmllint, groff (man page checks), jq (JSON output check) and
-# the real-world remote definitions of the corpus check.
+# pkg-config, xmllint, groff (man page checks), jq (JSON output check),
+# python3-jsonschema (the JSON Schema check of the json format), libxml2's
+# headers (the export fuzz target's schema check) and the
+# real-world remote definitions of the corpus check.
 set -euo pipefail
 
 # Usage: setup.sh [--build-only] [package...]
@@ -14,7 +16,7 @@ if [ "${1:-}" = "--build-only" ]; then
   packages=("${build_packages[@]}" "$@")
 else
   packages=("${build_packages[@]}" libgtest-dev libxml2-utils groff-base jq
-            lirc-compat-remotes "$@")
+            python3-jsonschema libxml2-dev lirc-compat-remotes "$@")
 fi
 
 missing=()

@@ -18,6 +18,8 @@ const char* const kUsage =
     "\t -f --format=format\t\toutput format, one of:\n"
     "\t\txml        the XML document (default)\n"
     "\t\tjson       the XML document's content as JSON\n"
+    "\t\tflipper    Flipper Zero .ir files, one per remote (-o names a "
+    "folder)\n"
     "\t\tirdb       IR database CSV files, one per remote (-o names a "
     "folder)\n"
     "\t\tbroadlink  Broadlink base64 packets as JSON\n";
