@@ -2,6 +2,7 @@
 
 #include "broadlink_writer.h"
 #include "flipper_writer.h"
+#include "html_writer.h"
 #include "irdb_writer.h"
 #include "json_writer.h"
 #include "xml_document_writer.h"
@@ -20,6 +21,8 @@ const std::vector<Format>& formats() {
        "IR database CSV files, one per remote", make_irdb_writer},
       {"broadlink", "Broadlink", Layout::kSingleFile, ".broadlink.json",
        "Broadlink base64 packets as JSON", make_broadlink_writer},
+      {"html", "HTML", Layout::kSingleFile, ".html",
+       "an HTML report with the codes' waveforms", make_html_writer},
   };
   return kFormats;
 }

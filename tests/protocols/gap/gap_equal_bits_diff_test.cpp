@@ -7,7 +7,7 @@
 //
 // For every input both decoders run in child processes of their own (the
 // same static state), first through Vespin as the export calls it, then
-// through the bare frame scan (one Signal::decode per call, no finishing).
+// through the bare frame scan (one Signal::scanFrames per call, no finishing).
 // What is asserted, input by input:
 // - every Vespin output and context word of every call is the same, unless
 //   the rule reported during the input's calls;
@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "../../fuzz/vespin_input.h"
+#include "../../../fuzz/vespin_input.h"
 #include "core/signal.h"
 #include "protocols/gap/gap_util.h"
 #include "support/decode_inputs.h"
