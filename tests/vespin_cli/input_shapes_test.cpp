@@ -195,6 +195,9 @@ TEST(Mode2Output, LoneNumberAboveALongSpaceIsTheSilenceBefore) {
   EXPECT_TRUE(vc::readText("100001\n").signals.empty());
   EXPECT_EQ(vc::readOne("100000\n").durations,
             (std::vector<int>{100000, kGap}));
+  // An indented Pronto code of decimal digits only is still Pronto.
+  EXPECT_EQ(vc::readOne("  0000 0070 0001 0000 0020 0010\n").format,
+            InputFormat::kPronto);
   // Lines in the first column stay one signal each, as before.
   EXPECT_EQ(vc::readText("500 500\n600 600\n").signals.size(), 2u);
 }

@@ -1,6 +1,5 @@
 #include "input_reader.h"
 
-#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -149,7 +148,8 @@ bool InputReader::readColumns(std::string_view text, std::string_view line,
                               int64_t lineNo) {
   if (format_ != InputFormat::kAuto) return false;
   int count = 0;
-  if (!onlyUnsigned(line, count)) return false;
+  // mode2 writes no leading zeros: such words are a Pronto code's.
+  if (looksLikePronto(line) || !onlyUnsigned(line, count)) return false;
   int64_t single = 0;
   bool silence = count == 1 &&
                  parseDecimal(line, INT64_MAX, single) == NumberStatus::kOk &&
