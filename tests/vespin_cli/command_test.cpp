@@ -177,7 +177,6 @@ TEST_F(Command, ExportFormatsReadBack) {
 TEST_F(Command, FlipperFilesReadBack) {
   Outcome r = run("--format=flipper -o '" + dir_ + "/ir'",
                   "KEY_POWER " + necPronto() + "\nKEY_ODD 500 500 700 700\n");
-  if (r.status == 2) GTEST_SKIP() << "no Flipper writer in this build";
   ASSERT_EQ(r.status, 0) << r.err;
   // One file for the one input; parsed entries already name their
   // protocol, the raw one is decoded.

@@ -164,11 +164,41 @@ TEST(Mode2Output, ColumnsAreOneSignalUpToALongSpace) {
   EXPECT_EQ(r.signals[2].line, 7);
 }
 
+TEST(Mode2Output, ColumnsAfterTheSilenceNeedNoIndent) {
+  // Once columns have begun (here with the silence before the capture),
+  // lines of numbers continue them until a line of another shape.
+  vc::ReadResult r = vc::readText(
+      "16777215\n"
+      "9000 4500 560 560\n"
+      "\n"
+      "560 1690 560 120000\n"
+      "Trying device: /dev/lirc0\n"
+      "900 900\n"
+      "KEY_X\n"
+      "500 500\n"
+      "600 600\n");
+  EXPECT_TRUE(r.errors.empty());
+  ASSERT_EQ(r.signals.size(), 5u);
+  EXPECT_EQ(r.signals[0].durations, (std::vector<int>{9000, 4500, 560, 560}));
+  EXPECT_EQ(r.signals[1].durations, (std::vector<int>{560, 1690, 560, 120000}));
+  EXPECT_EQ(r.signals[1].format, InputFormat::kMode2);
+  // mode2's own lines do not end the columns.
+  EXPECT_EQ(r.signals[2].durations, (std::vector<int>{900, 900}));
+  EXPECT_EQ(r.signals[2].line, 6);
+  // A name line ends them: raw timings one per line again.
+  EXPECT_EQ(r.signals[3].name, "KEY_X");
+  EXPECT_EQ(r.signals[3].format, InputFormat::kRaw);
+  EXPECT_EQ(r.signals[4].line, 9);
+}
+
 TEST(Mode2Output, LoneNumberAboveALongSpaceIsTheSilenceBefore) {
   // Above 100 ms: skipped; 100 ms exactly: a signal of one pulse.
   EXPECT_TRUE(vc::readText("100001\n").signals.empty());
   EXPECT_EQ(vc::readOne("100000\n").durations,
             (std::vector<int>{100000, kGap}));
+  // An indented Pronto code of decimal digits only is still Pronto.
+  EXPECT_EQ(vc::readOne("  0000 0070 0001 0000 0020 0010\n").format,
+            InputFormat::kPronto);
   // Lines in the first column stay one signal each, as before.
   EXPECT_EQ(vc::readText("500 500\n600 600\n").signals.size(), 2u);
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "input_reader.h"
 
-#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -79,6 +78,9 @@ void InputReader::addLine(std::string_view text, int64_t lineNo) {
     flushDone();
     return;
   }
+  // Blank lines, comments and mode2's own lines keep a run of columns
+  // going; a line of any other shape ends it.
+  bool keepsColumns = true;
   if (line.empty()) {
     endRuns();
     dropPendingName();
@@ -94,9 +96,21 @@ void InputReader::addLine(std::string_view text, int64_t lineNo) {
     }
   } else if (lircd_.addLine(line, lineNo, done_, errors_)) {
     endRuns();
+    keepsColumns = false;
   } else if (isMode2Chatter(line)) {
     // Printed by mode2 around a capture.
-  } else if (isFlipperHeader(line) && format_ == InputFormat::kAuto) {
+  } else if (readColumns(text, line, lineNo)) {
+    // Read.
+  } else {
+    keepsColumns = false;
+    readOtherShapes(line, lineNo);
+  }
+  if (!keepsColumns) inColumns_ = false;
+  flushDone();
+}
+
+void InputReader::readOtherShapes(std::string_view line, int64_t lineNo) {
+  if (isFlipperHeader(line) && format_ == InputFormat::kAuto) {
     endRuns();
     dropPendingName();
     inFlipper_ = true;
@@ -106,9 +120,7 @@ void InputReader::addLine(std::string_view text, int64_t lineNo) {
     pendingName_.clear();
     std::string error = mode2_.addLine(line, lineNo, done_);
     if (!error.empty()) report(lineNo, error);
-  } else if (readJson(line, lineNo) || readColumns(text, line, lineNo)) {
-    // Read.
-  } else {
+  } else if (!readJson(line, lineNo)) {
     endRuns();
     if (!readNamedCode(line, lineNo)) {
       dropPendingName();
@@ -116,7 +128,6 @@ void InputReader::addLine(std::string_view text, int64_t lineNo) {
       pendingLine_ = lineNo;
     }
   }
-  flushDone();
 }
 
 bool InputReader::continuePronto(std::string_view line) {
@@ -138,12 +149,14 @@ bool InputReader::readColumns(std::string_view text, std::string_view line,
                               int64_t lineNo) {
   if (format_ != InputFormat::kAuto) return false;
   int count = 0;
-  if (!onlyUnsigned(line, count)) return false;
+  // mode2 writes no leading zeros: such words are a Pronto code's.
+  if (looksLikePronto(line) || !onlyUnsigned(line, count)) return false;
   int64_t single = 0;
   bool silence = count == 1 &&
                  parseDecimal(line, INT64_MAX, single) == NumberStatus::kOk &&
                  single > kLongSpace;
-  if (!startsWithSpace(text) && !silence) return false;
+  if (!startsWithSpace(text) && !silence && !inColumns_) return false;
+  inColumns_ = true;
   mode2_.finish(done_);
   if (!pendingName_.empty()) runName_ = std::move(pendingName_);
   pendingName_.clear();

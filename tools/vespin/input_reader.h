@@ -8,7 +8,8 @@
 //   column); lines of unsigned numbers that are indented, as `mode2 -m`
 //   prints its columns, are one signal up to a blank line, a line of
 //   another kind or a space above 100 ms (a single number above 100 ms is
-//   the silence before such a capture);
+//   the silence before such a capture). Once columns have begun, lines of
+//   numbers continue them, indented or not, until a line of another kind;
 // - mode2 "pulse N" / "space N" / "timeout N" lines, and the lines mode2
 //   prints around a capture, which are skipped;
 // - lircd.conf remote definitions with raw_codes blocks;
@@ -68,6 +69,8 @@ class InputReader {
  private:
   // The parts of addLine, each true when it took the line.
   bool continuePronto(std::string_view line);
+  // A Flipper header, mode2 lines, JSON, codes and names.
+  void readOtherShapes(std::string_view line, int64_t lineNo);
   bool readColumns(std::string_view text, std::string_view line,
                    int64_t lineNo);
   bool readJson(std::string_view line, int64_t lineNo);
@@ -90,6 +93,8 @@ class InputReader {
   Mode2Reader mode2_;
   Mode2Reader columns_;
   bool columnPulseNext_ = true;
+  // Columns have begun: unindented lines of numbers continue them.
+  bool inColumns_ = false;
   LircdReader lircd_;
   FlipperReader flipper_;
   bool inFlipper_ = false;
