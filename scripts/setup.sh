@@ -1,13 +1,26 @@
 #!/bin/bash
 # Installs what building and testing tavrel needs on Debian, when missing:
 # the LIRC library and headers, a C++ compiler, CMake, GoogleTest,
-# pkg-config, xmllint, groff (man page checks), jq (JSON output check) and
-# the real-world remote definitions of the corpus check.
+# pkg-config, xmllint, groff (man page checks), jq (JSON output check),
+# python3-jsonschema (the JSON Schema checks of the json format and the
+# batch summary), libxml2's headers (the export fuzz target's schema
+# check), the real-world remote definitions of the corpus check, and
+# headless Chromium with its driver and Selenium (HTML report check).
 set -euo pipefail
 
+# Usage: setup.sh [--build-only] [package...]
+# --build-only installs only what building tavrel needs (no test tools).
 # Further packages a caller needs may be given as arguments.
-packages=(liblirc-dev cmake make g++ libgtest-dev pkg-config libxml2-utils groff-base jq
-          lirc-compat-remotes "$@")
+build_packages=(liblirc-dev cmake make g++ pkg-config)
+if [ "${1:-}" = "--build-only" ]; then
+  shift
+  packages=("${build_packages[@]}" "$@")
+else
+  packages=("${build_packages[@]}" libgtest-dev libxml2-utils groff-base jq
+            python3-jsonschema libxml2-dev lirc-compat-remotes
+            chromium chromium-driver python3-selenium  # the HTML pages' browser test
+            "$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

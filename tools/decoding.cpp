@@ -1,11 +1,9 @@
 #include "decoding.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "pronto.h"
-#include "settings.h"
-#include "xml_writer.h"
+#include "xml_document_writer.h"
 
 namespace tavrel {
 
@@ -20,8 +18,8 @@ using DecoderText = char[kTextRoom + 1];
 
 }  // namespace
 
-size_t vespin_str(std::string& decoding, int freq, int* data, int intro_length,
-                  int rep_length, VespinEntry entry) {
+bool vespin_call(Decoding& decoding, int freq, int* data, int intro_length,
+                 int rep_length, VespinEntry entry) {
   DecoderText protocol = {}, misc_message = {}, error_message = {};
   int device = -1, subdevice = -1, obc = -1;
   int hex[4] = {-1, -1, -1, -1};
@@ -30,39 +28,40 @@ size_t vespin_str(std::string& decoding, int freq, int* data, int intro_length,
   // Guard against a text filled to the brim without its terminator.
   protocol[kTextRoom] = misc_message[kTextRoom] = error_message[kTextRoom] =
       '\0';
-  if (protocol[0] == '\0') {
-    decoding.clear();
-    return 0;
+  decoding.protocol.assign(protocol);
+  decoding.device = device;
+  decoding.subdevice = subdevice;
+  decoding.obc = obc;
+  std::copy_n(hex, decoding.hex.size(), decoding.hex.begin());
+  decoding.misc.assign(misc_message);
+  decoding.error.assign(error_message);
+  return protocol[0] != '\0';
+}
+
+void decode_into(std::vector<Decoding>& decodings, int freq,
+                 const std::vector<int>& durations, int min_remaining_gap,
+                 VespinEntry entry) {
+  int pairs = intro_length(static_cast<int>(durations.size()));
+  std::vector<int> bursts(2 * static_cast<size_t>(pairs), min_remaining_gap);
+  std::copy_n(durations.begin(), std::min(durations.size(), bursts.size()),
+              bursts.begin());
+
+  vespin_context[0] = vespin_context[1] = 0;
+  decodings.clear();
+  Decoding next;
+  bool found = vespin_call(next, freq, bursts.data(), pairs, 0, entry);
+  while (found && decodings.size() < static_cast<size_t>(kMaxDecodings)) {
+    decodings.push_back(std::move(next));
+    found = vespin_call(next, freq, bursts.data(), pairs, 0, entry);
   }
-  // The element "<decoding protocol=\"%s\" device=\"%d\" subdevice=\"%d\"
-  // obc=\"%d\" hex0=\"%d\" hex1=\"%d\" hex2=\"%d\" hex3=\"%d\" misc=\"%s\"
-  // error=\"%s\"/>", put together piece by piece: it is written for every
-  // decoding of every code.
-  auto number = [&decoding](const char* attribute, int value) {
-    char digits[16];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    decoding += attribute;
-    decoding.append(digits, static_cast<size_t>(end - digits));
-    decoding += '"';
-  };
-  // Room for the element with short texts, so that it grows at most once.
-  constexpr size_t kElementRoom = 256;
-  decoding.reserve(kElementRoom);
-  decoding.assign("<decoding protocol=\"");
-  decoding += xml_escape(protocol);
-  decoding += '"';
-  number(" device=\"", device);
-  number(" subdevice=\"", subdevice);
-  number(" obc=\"", obc);
-  number(" hex0=\"", hex[0]);
-  number(" hex1=\"", hex[1]);
-  number(" hex2=\"", hex[2]);
-  number(" hex3=\"", hex[3]);
-  decoding += " misc=\"";
-  decoding += xml_escape(misc_message);
-  decoding += "\" error=\"";
-  decoding += xml_escape(error_message);
-  decoding += "\"/>";
+}
+
+size_t vespin_str(std::string& decoding, int freq, int* data, int intro_length,
+                  int rep_length, VespinEntry entry) {
+  Decoding d;
+  decoding.clear();
+  if (!vespin_call(d, freq, data, intro_length, rep_length, entry)) return 0;
+  append_decoding_element(decoding, d);
   return decoding.size();
 }
 
@@ -70,21 +69,12 @@ std::vector<std::string> decode_rendering(int freq,
                                           const std::vector<int>& durations,
                                           int min_remaining_gap,
                                           VespinEntry entry) {
-  int pairs = intro_length(static_cast<int>(durations.size()));
-  std::vector<int> bursts(2 * static_cast<size_t>(pairs), min_remaining_gap);
-  std::copy_n(durations.begin(), std::min(durations.size(), bursts.size()),
-              bursts.begin());
-
-  vespin_context[0] = vespin_context[1] = 0;
-  std::vector<std::string> decodings;
-  std::string decoding;
-  vespin_str(decoding, freq, bursts.data(), pairs, 0, entry);
-  while (!decoding.empty() &&
-         decodings.size() < static_cast<size_t>(kMaxDecodings)) {
-    decodings.push_back(decoding);
-    vespin_str(decoding, freq, bursts.data(), pairs, 0, entry);
-  }
-  return decodings;
+  std::vector<Decoding> found;
+  decode_into(found, freq, durations, min_remaining_gap, entry);
+  std::vector<std::string> elements(found.size());
+  for (size_t k = 0; k < found.size(); ++k)
+    append_decoding_element(elements[k], found[k]);
+  return elements;
 }
 
 }  // namespace tavrel

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion_model.h"
 #include "vespin.h"
 
 namespace tavrel {
@@ -22,15 +23,26 @@ constexpr int kMaxDecodings = 10;
 // then left to the decoder.
 extern unsigned int vespin_context[2];
 
+// Runs one decoder call into decoding; returns whether the decoder
+// reported one (a protocol name).
+bool vespin_call(Decoding& decoding, int freq, int* data, int intro_length,
+                 int rep_length, VespinEntry entry = Vespin);
+
+// All decodings of one rendered code into decodings (its old content
+// replaced), at most kMaxDecodings: the context is reset, then the decoder
+// is called until it reports nothing. The decoder sees the rendered
+// durations as burst pairs, once part only; the final space of the last
+// pair is the gap after the signal.
+void decode_into(std::vector<Decoding>& decodings, int freq,
+                 const std::vector<int>& durations, int min_remaining_gap,
+                 VespinEntry entry = Vespin);
+
 // Runs one decoder call and formats its result as a decoding element
 // (empty when the decoder reported nothing). Returns the text's length.
 size_t vespin_str(std::string& decoding, int freq, int* data, int intro_length,
                   int rep_length, VespinEntry entry = Vespin);
 
-// All decodings of one rendered code, at most kMaxDecodings: the context
-// is reset, then the decoder is called until it reports nothing. The
-// decoder sees the rendered durations as burst pairs, once part only; the
-// final space of the last pair is the gap after the signal.
+// The decoding elements of decode_into's decodings.
 std::vector<std::string> decode_rendering(int freq,
                                           const std::vector<int>& durations,
                                           int min_remaining_gap,

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,10 +26,11 @@ namespace {
 // The capture file the library logs into, and what has been read from it.
 struct LogCapture {
   int fd = -1;
-  std::string path;     // the library keeps a pointer to this text
-  std::string pending;  // a line not yet complete
-  int errors = 0;       // error messages since the last reset
-  bool shown = false;   // the message being read is shown
+  std::string path;               // the library keeps a pointer to this text
+  std::string pending;            // a line not yet complete
+  int errors = 0;                 // error messages since the last reset
+  bool include_overflow = false;  // the include depth limit was reached
+  bool shown = false;             // the message being read is shown
 } capture;
 
 struct PrioName {
@@ -43,6 +45,22 @@ constexpr PrioName kPrioNames[] = {
 // Width of the date the library writes first on each line ("Dec 20
 // 02:35:59"), before the microseconds.
 constexpr size_t kLogDateWidth = 15;
+
+// The library's error when an include goes deeper than it follows; it
+// then leaves that file out and reads on.
+constexpr std::string_view kIncludeDepthError = "too many files included";
+
+// Why a configuration is refused, beyond the parser's own errors.
+constexpr const char* kIncludeLoopReason =
+    "too many nested includes (does a file include itself?)";
+const char* too_large_reason() {
+  static const std::string text =
+      "larger than " + std::to_string(kMaxConfigMiB) + " MiB";
+  return text.c_str();
+}
+
+// Time the probe child is given to read a configuration.
+constexpr unsigned kProbeSeconds = 10;
 
 // Hands path to the library as its log file. The library opens it itself
 // (for appending); we check first that this can succeed, because a failing
@@ -94,6 +112,8 @@ void take_line(std::string_view line) {
   std::string_view text;
   if (parse_lirc_log_line(line, progname, &prio, &text)) {
     if (prio == LIRC_ERROR) ++capture.errors;
+    if (prio == LIRC_ERROR && text == kIncludeDepthError)
+      capture.include_overflow = true;
     capture.shown = lirc_message_shown(prio, debug);
   } else {
     text = line;  // further line of a message with a newline in it
@@ -181,99 +201,7 @@ void lirc_log_start(int debug) {
   drain(false);
 }
 
-void RawCodesWatch::line(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r";
-  auto token = [&](size_t from, size_t* end) {
-    size_t begin = text.find_first_not_of(kSpace, from);
-    if (begin == std::string_view::npos) begin = text.size();
-    *end = std::min(text.find_first_of(kSpace, begin), text.size());
-    return text.substr(begin, *end - begin);
-  };
-  auto is = [](std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) ==
-                    std::tolower(static_cast<unsigned char>(y));
-           });
-  };
-  size_t end;
-  std::string_view key = token(0, &end);
-  // Only "begin", "end" and "flags" lines matter; most lines are codes.
-  if (key.size() != 3 && key.size() != 5) return;
-  std::string_view value = token(end, &end);
-  bool codes = is(value, "codes") || is(value, "raw_codes");
-  if (is(key, "begin")) {
-    if (mode_ == Mode::kOutside && is(value, "remote")) {
-      mode_ = Mode::kRemote;
-      raw_ = has_codes_ = false;
-    } else if (mode_ == Mode::kRemote && codes) {
-      mode_ = Mode::kCodes;
-      has_codes_ = true;
-    }
-  } else if (is(key, "end")) {
-    if (mode_ == Mode::kCodes && codes) {
-      mode_ = Mode::kRemote;
-    } else if (mode_ == Mode::kRemote && is(value, "remote")) {
-      found_ = found_ || (raw_ && !has_codes_);
-      mode_ = Mode::kOutside;
-    }
-  } else if (mode_ == Mode::kRemote && is(key, "flags")) {
-    // The last flags line counts; its value is flag names joined by '|'.
-    raw_ = false;
-    for (size_t from = 0; from <= value.size();) {
-      size_t bar = std::min(value.find('|', from), value.size());
-      raw_ = raw_ || is(value.substr(from, bar - from), "RAW_CODES");
-      from = bar + 1;
-    }
-  }
-}
-
-bool RawCodesWatch::found() const {
-  return found_ || (mode_ != Mode::kOutside && raw_ && !has_codes_);
-}
-
 namespace {
-
-// The library reads a configuration in pieces of at most this many bytes,
-// each ending after a newline when one comes first, and takes each piece
-// as text up to its first NUL byte: a NUL can thus hide the end of a piece
-// and make the rest of a long line a line of its own.
-constexpr size_t kLircPiece = 4095;
-
-// Passes the pieces of the stream to the watch as the library will see
-// them; keeps a copy of the text when copy is not null. The stream is read
-// in blocks; a piece may span two of them.
-void watch_stream(std::FILE* file, RawCodesWatch& watch, std::string* copy) {
-  constexpr size_t kBlock = 64 * 1024;
-  std::string buf;  // unread text: the rest of a block, then the next one
-  size_t at = 0;
-  bool eof = false;
-  for (;;) {
-    if (!eof && buf.size() - at < kLircPiece) {
-      buf.erase(0, at);
-      at = 0;
-      size_t had = buf.size();
-      buf.resize(had + kBlock);
-      size_t got = std::fread(&buf[had], 1, kBlock, file);
-      buf.resize(had + got);
-      eof = got == 0;
-      if (copy) copy->append(buf, had, got);
-      continue;
-    }
-    if (at == buf.size()) break;
-    size_t room = std::min(kLircPiece, buf.size() - at);
-    const char* begin = buf.data() + at;
-    const void* nl = std::memchr(begin, '\n', room);
-    size_t size =
-        nl ? static_cast<size_t>(static_cast<const char*>(nl) - begin) + 1
-           : room;
-    std::string_view piece(begin, size);
-    at += size;
-    piece = piece.substr(0, piece.find('\0'));  // up to the first NUL
-    if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
-    watch.line(piece);
-  }
-}
 
 // Whether the library dies reading the stream. It follows null pointers
 // on more malformed files than a look at the text can foresee (a raw-codes
@@ -289,7 +217,12 @@ bool parse_kills_library(std::FILE* in, const char* name) {
     int null_fd = ::open("/dev/null", O_WRONLY);
     if (null_fd >= 0) ::dup2(null_fd, STDERR_FILENO);
     loglevel = LIRC_NOLOG;  // the parent's parse gives the messages
-    read_config(in, name);
+    // A library that hangs (reading an included device without end) is
+    // ended like one that crashes.
+    std::signal(SIGALRM, SIG_DFL);
+    alarm(kProbeSeconds);
+    ConfigInput input(in);
+    if (input.stream()) read_config(input.stream(), name);
     _exit(0);
   }
   int status = 0;
@@ -299,43 +232,60 @@ bool parse_kills_library(std::FILE* in, const char* name) {
   return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
 }
 
+// Reads the stream through a ConfigInput, probing first when asked.
+LoadResult load_watched(std::FILE* in, const char* name, bool probe) {
+  if (probe && parse_kills_library(in, name)) return {nullptr, true};
+  ConfigInput input(in);
+  if (input.stream() == nullptr) return {nullptr, true};
+  ir_remote* list = read_config(input.stream(), name);
+  // A configuration refused before the library had read it all: what the
+  // library said about the part it read is dropped, as the refusal says it.
+  bool refused_early = input.raw_without_codes() || input.too_large();
+  drain(!refused_early);
+  // Older library versions return all bits set on a parse failure; this
+  // one returns null and has logged an error.
+  if (list == reinterpret_cast<ir_remote*>(-1)) return {nullptr, true};
+  LoadResult result{list, list == nullptr && capture.errors > 0};
+  if (input.too_large()) {
+    result.reason = too_large_reason();
+  } else if (!input.raw_without_codes() && capture.include_overflow) {
+    result.reason = kIncludeLoopReason;
+  }
+  if (refused_early || result.reason) {
+    free_config(list);
+    result = {nullptr, true, result.reason};
+  }
+  return result;
+}
+
 }  // namespace
 
 LoadResult lirc_load(std::FILE* file, const char* name, bool probe) {
   drain(debug != 0);
   capture.errors = 0;
-  // The library cannot load a remote whose flags name raw codes but that
-  // has no codes section (it follows the missing code list and crashes):
-  // such a configuration is refused as a parse failure before the library
-  // reads it. A stream that cannot be read twice is read into memory.
-  RawCodesWatch watch;
+  capture.include_overflow = false;
+  if (!probe || std::ftell(file) >= 0) return load_watched(file, name, probe);
+  // The probe reads the stream first: a stream that cannot be read twice
+  // is read into memory for it, up to the size limit.
   std::string copy;
-  long start = std::ftell(file);
-  if (start >= 0) {
-    watch_stream(file, watch, nullptr);
-    if (std::fseek(file, start, SEEK_SET) != 0) return {nullptr, true};
-  } else {
-    watch_stream(file, watch, &copy);
+  char block[4096];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+    if (copy.size() + got > kMaxConfigBytes)
+      return {nullptr, true, too_large_reason()};
+    copy.append(block, got);
   }
-  if (watch.found()) return {nullptr, true};
-  std::FILE* in = file;
-  if (start < 0) {
-    std::clearerr(file);
-    if (copy.empty()) return {nullptr, false};  // no text, no remote
-    in = fmemopen(&copy[0], copy.size(), "r");
-    if (in == nullptr) return {nullptr, true};
-  }
-  if (probe && parse_kills_library(in, name)) {
-    if (in != file) std::fclose(in);
-    return {nullptr, true};
-  }
-  ir_remote* list = read_config(in, name);
-  if (in != file) std::fclose(in);
-  drain(true);
-  // Older library versions return all bits set on a parse failure; this
-  // one returns null and has logged an error.
-  if (list == reinterpret_cast<ir_remote*>(-1)) return {nullptr, true};
-  return {list, list == nullptr && capture.errors > 0};
+  if (copy.empty()) return {nullptr, false};  // no text, no remote
+  std::FILE* in = fmemopen(&copy[0], copy.size(), "r");
+  if (in == nullptr) return {nullptr, true};
+  LoadResult result = load_watched(in, name, probe);
+  std::fclose(in);
+  return result;
+}
+
+std::string parse_failure_message(const LoadResult& result) {
+  std::string line = "parsing of config file failed";
+  if (result.reason) line = line + ": " + result.reason;
+  return line + "\n";
 }
 
 Rendering lirc_render(ir_remote* remote, ir_ncode* code) {

@@ -11,8 +11,11 @@
 #define TAVREL_TOOLS_LIRC_ADAPTER_H
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "config_input.h"
 
 struct ir_remote;
 struct ir_ncode;
@@ -40,35 +43,22 @@ bool parse_lirc_log_line(std::string_view line, std::string_view ident,
                          int* prio, std::string_view* text);
 
 struct LoadResult {
-  ir_remote* remotes;  // null when nothing was loaded
-  bool parse_error;    // the parser reported an error
+  ir_remote* remotes = nullptr;  // null when nothing was loaded
+  bool parse_error = false;      // the configuration cannot be read
+  const char* reason = nullptr;  // what is wrong with it, when known
 };
 
-// Parses an open configuration file. A configuration with a remote the
-// library cannot load (RawCodesWatch) is a parse failure; so is one the
-// library dies reading, which with probe is found out by reading it first
-// in a child process. Without probe the caller guards the parse itself
-// (run_guarded).
+// Parses an open configuration file, read through a ConfigInput. A parse
+// failure is a configuration the parser rejected, or one it could not read
+// completely: a remote the library cannot load (RawCodesWatch), a text
+// above kMaxConfigBytes, more nested includes than the library follows
+// (a file that includes itself), or a file the library dies reading, which
+// with probe is found out by reading it first in a child process. Without
+// probe the caller guards the parse itself (run_guarded).
 LoadResult lirc_load(std::FILE* file, const char* name, bool probe = true);
 
-// Watches the lines of a configuration, as the library reads them, for a
-// remote whose last flags line names the raw-codes protocol and that has
-// no codes or raw_codes section: the library follows the missing code list
-// of such a remote and crashes. Included files are not followed.
-class RawCodesWatch {
- public:
-  // One line, without its newline.
-  void line(std::string_view text);
-  // Whether such a remote was seen (one left open at the end included).
-  bool found() const;
-
- private:
-  enum class Mode { kOutside, kRemote, kCodes };
-  Mode mode_ = Mode::kOutside;
-  bool raw_ = false;        // the remote's flags name raw codes
-  bool has_codes_ = false;  // the remote has a codes section
-  bool found_ = false;
-};
+// The one line a parse failure is reported with.
+std::string parse_failure_message(const LoadResult& result);
 
 struct Rendering {
   bool rendered;               // the library could render the code

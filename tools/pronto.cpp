@@ -63,24 +63,27 @@ char* put_word(char* p, unsigned word) {
 
 }  // namespace
 
-std::string ccf_line(unsigned freq, const std::vector<int>& durations,
-                     int min_remaining_gap) {
-  static constexpr char kOpen[] = "      <ccf>0000";
-  static constexpr char kClose[] = "</ccf>\n";
+std::string ccf_words(unsigned freq, const std::vector<int>& durations,
+                      int min_remaining_gap) {
+  static constexpr char kFirst[] = "0000";
   int wptr = static_cast<int>(durations.size());
-  std::string line(
-      sizeof kOpen - 1 + kWordRoom * (durations.size() + 4) + sizeof kClose - 1,
-      '\0');
-  char* p = &line[0];
-  p = std::copy_n(kOpen, sizeof kOpen - 1, p);
+  std::string words(sizeof kFirst - 1 + kWordRoom * (durations.size() + 4),
+                    '\0');
+  char* p = &words[0];
+  p = std::copy_n(kFirst, sizeof kFirst - 1, p);
   p = put_word(p, freq2ccfcode(freq));
   p = put_word(p, static_cast<unsigned>(intro_length(wptr)));
   p = put_word(p, 0u);
   for (int d : durations) p = put_word(p, us2ccftime(d, freq));
   p = put_word(p, us2ccftime(min_remaining_gap, freq));
-  p = std::copy_n(kClose, sizeof kClose - 1, p);
-  line.resize(static_cast<size_t>(p - line.data()));
-  return line;
+  words.resize(static_cast<size_t>(p - words.data()));
+  return words;
+}
+
+std::string ccf_line(unsigned freq, const std::vector<int>& durations,
+                     int min_remaining_gap) {
+  return "      <ccf>" + ccf_words(freq, durations, min_remaining_gap) +
+         "</ccf>\n";
 }
 
 }  // namespace tavrel

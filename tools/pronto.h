@@ -21,6 +21,12 @@ unsigned freq2ccfcode(unsigned freq);
 // freq is 0), rounded from the exact frequency.
 unsigned us2ccftime(int ccftime, unsigned freq);
 
+// The Pronto words of a rendered code, separated by spaces: header words
+// 0000, frequency word, number of burst pairs, 0000; then one word per
+// rendered duration and one for the gap that follows the signal.
+std::string ccf_words(unsigned freq, const std::vector<int>& durations,
+                      int min_remaining_gap);
+
 // The ccf element line of a rendered code: header words 0000, frequency
 // word, number of burst pairs, 0000; then one word per rendered duration
 // and one for the gap that follows the signal.

@@ -15,6 +15,8 @@ const char* const lirc_version = "0.9.0";
 std::string configfile = "lircd.conf";
 std::optional<std::string> outputfilename;
 std::optional<std::string> selected_remote;
+std::string output_format = "xml";
+bool announce_success = true;
 int debug = 0;
 ir_remote* remotes = nullptr;
 

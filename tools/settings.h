@@ -27,6 +27,11 @@ extern std::string configfile;
 extern std::optional<std::string> outputfilename;
 // Only the remote of exactly this name is exported, when set.
 extern std::optional<std::string> selected_remote;
+// Name of the output format (-f); "xml" unless given.
+extern std::string output_format;
+// Whether a run that wrote its output says so on standard error ("XML
+// export PATH successfully created.").
+extern bool announce_success;
 // Debug level; 0 silences all diagnostics, the LIRC library's included.
 extern int debug;
 // The parsed remotes, linked through ir_remote::next.

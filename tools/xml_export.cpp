@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <optional>
 
+#include "formats.h"
 #include "lirc_adapter.h"
 #include "pronto.h"
 #include "settings.h"
-#include "xml_writer.h"
 
 namespace tavrel {
 
@@ -25,6 +27,26 @@ const char* text_of(const char* name) { return name ? name : ""; }
 // Room for the decoder version text.
 constexpr size_t kVersionRoom = 100;
 
+// The shape of ctime(3)'s text (in the C locale), and room for it up to
+// the year 9999.
+constexpr char kCtimeShape[] = "%a %b %e %H:%M:%S %Y";
+constexpr size_t kDateRoom = 32;
+// The last second of the year 9999 (9999-12-31 23:59:59 UTC).
+constexpr long long kLastSecond = 253402300799LL;
+
+// The seconds of a SOURCE_DATE_EPOCH value: decimal digits alone, up to
+// the year 9999.
+std::optional<std::time_t> epoch_seconds(const char* text) {
+  if (*text == '\0') return std::nullopt;
+  long long seconds = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return std::nullopt;
+    seconds = seconds * 10 + (*p - '0');
+    if (seconds > kLastSecond) return std::nullopt;
+  }
+  return static_cast<std::time_t>(seconds);
+}
+
 // Low 32 bits of a 64-bit code value, as the document prints them.
 uint32_t low32(unsigned long long value) {
   return static_cast<uint32_t>(value);
@@ -33,106 +55,113 @@ int low32_signed(unsigned long long value) {
   return static_cast<int32_t>(low32(value));
 }
 
-std::string creation_date() {
-  std::time_t now = std::time(nullptr);
-  const char* text = std::ctime(&now);
-  std::string date = text ? text : "";
-  if (!date.empty() && date.back() == '\n') date.pop_back();
-  return date;
+// The value of an ir_remote parameter as the document prints it.
+int as_int(long long value) { return static_cast<int>(value); }
+
+RemoteInfo remote_info(const ir_remote& r) {
+  RemoteInfo info;
+  info.name = text_of(r.name);
+  info.type = lirc_type_string(r.flags, r.rc6_mask);
+  info.freq = r.freq == 0 ? kDefaultFreq : static_cast<int>(r.freq);
+  info.duty_cycle = static_cast<int>(r.duty_cycle);
+  info.params = {
+      {"bits", r.bits},
+      {"flags", r.flags},
+      {"eps", r.eps},
+      {"aeps", as_int(r.aeps)},
+      {"pthree", r.pthree},
+      {"sthree", r.sthree},
+      {"ptwo", r.ptwo},
+      {"stwo", r.stwo},
+      {"pone", r.pone},
+      {"sone", r.sone},
+      {"pzero", r.pzero},
+      {"szero", r.szero},
+      {"plead", r.plead},
+      {"ptrail", r.ptrail},
+      {"pfoot", r.pfoot},
+      {"sfoot", r.sfoot},
+      {"prepeat", r.prepeat},
+      {"srepeat", r.srepeat},
+      {"pre_data_bits", r.pre_data_bits},
+      {"pre_data", low32_signed(r.pre_data)},
+      {"post_data_bits", r.post_data_bits},
+      {"post_data", low32_signed(r.post_data)},
+      {"pre_p", r.pre_p},
+      {"pre_s", r.pre_s},
+      {"post_p", r.post_p},
+      {"post_s", r.post_s},
+      {"gap", as_int(r.gap)},
+      {"gap2", as_int(r.gap2)},
+      {"repeat_gap", as_int(r.repeat_gap)},
+      {"toggle_bit", r.toggle_bit},
+      {"toggle_bit_mask", low32_signed(r.toggle_bit_mask)},
+      {"min_repeat", r.min_repeat},
+      {"min_code_repeat", as_int(r.min_code_repeat)},
+      {"freq", info.freq},
+      {"duty_cycle", info.duty_cycle},
+      {"toggle_mask", low32_signed(r.toggle_mask)},
+      {"rc6_mask", low32_signed(r.rc6_mask)},
+      {"baud", as_int(r.baud)},
+      {"bits_in_byte", as_int(r.bits_in_byte)},
+      {"parity", as_int(r.parity)},
+      {"stop_bits", as_int(r.stop_bits)},
+      {"ignore_mask", low32_signed(r.ignore_mask)},
+  };
+  return info;
 }
 
-std::string lircdata_line(const ir_remote& r) {
-  std::string s = "    <lircdata";
-  s += strprintf(" type=\"%s\"", lirc_type_string(r.flags, r.rc6_mask));
-  s += strprintf(" bits=\"%d\"", r.bits);
-  s += strprintf(" flags=\"%d\"", r.flags);
-  s += strprintf(" eps=\"%d\"", r.eps);
-  s += strprintf(" aeps=\"%d\"", static_cast<int>(r.aeps));
-  s += strprintf(" pthree=\"%d\" sthree=\"%d\"", r.pthree, r.sthree);
-  s += strprintf(" ptwo=\"%d\" stwo=\"%d\"", r.ptwo, r.stwo);
-  s += strprintf(" pone=\"%d\" sone=\"%d\"", r.pone, r.sone);
-  s += strprintf(" pzero=\"%d\" szero=\"%d\"", r.pzero, r.szero);
-  s += strprintf(" plead=\"%d\"", r.plead);
-  s += strprintf(" ptrail=\"%d\"", r.ptrail);
-  s += strprintf(" pfoot=\"%d\" sfoot=\"%d\"", r.pfoot, r.sfoot);
-  s += strprintf(" prepeat=\"%d\" srepeat=\"%d\"", r.prepeat, r.srepeat);
-  s += strprintf(" pre_data_bits=\"%d\"", r.pre_data_bits);
-  s += strprintf(" pre_data=\"%d\"", low32_signed(r.pre_data));
-  s += strprintf(" post_data_bits=\"%d\"", r.post_data_bits);
-  s += strprintf(" post_data=\"%d\"", low32_signed(r.post_data));
-  s += strprintf(" pre_p=\"%d\" pre_s=\"%d\"", r.pre_p, r.pre_s);
-  s += strprintf(" post_p=\"%d\" post_s=\"%d\"", r.post_p, r.post_s);
-  s += strprintf(" gap=\"%d\"", static_cast<int>(r.gap));
-  s += strprintf(" gap2=\"%d\"", static_cast<int>(r.gap2));
-  s += strprintf(" repeat_gap=\"%d\"", static_cast<int>(r.repeat_gap));
-  s += strprintf(" toggle_bit=\"%d\"", r.toggle_bit);
-  s += strprintf(" toggle_bit_mask=\"%d\"", low32_signed(r.toggle_bit_mask));
-  s += strprintf(" min_repeat=\"%d\"", r.min_repeat);
-  s +=
-      strprintf(" min_code_repeat=\"%d\"", static_cast<int>(r.min_code_repeat));
-  s += strprintf(" freq=\"%d\"",
-                 r.freq == 0 ? kDefaultFreq : static_cast<int>(r.freq));
-  s += strprintf(" duty_cycle=\"%d\"", static_cast<int>(r.duty_cycle));
-  s += strprintf(" toggle_mask=\"%d\"", low32_signed(r.toggle_mask));
-  s += strprintf(" rc6_mask=\"%d\"", low32_signed(r.rc6_mask));
-  s += strprintf(" baud=\"%d\"", static_cast<int>(r.baud));
-  s += strprintf(" bits_in_byte=\"%d\"", static_cast<int>(r.bits_in_byte));
-  s += strprintf(" parity=\"%d\"", static_cast<int>(r.parity));
-  s += strprintf(" stop_bits=\"%d\"", static_cast<int>(r.stop_bits));
-  s += strprintf(" ignore_mask=\"%d\"", low32_signed(r.ignore_mask));
-  s += "/>\n";
-  return s;
-}
-
-// The code number as the document prints it: "0x" and at least 16
-// uppercase hexadecimal digits of its low 32 bits (printf's "0x%016X").
-void append_codeno(std::string& text, unsigned codeno) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  char digits[16];
-  for (int k = 15; k >= 0; --k, codeno >>= 4) digits[k] = kDigits[codeno & 0xF];
-  text += "0x";
-  text.append(digits, sizeof digits);
-}
-
-// One code's element, written with a single write.
-void do_code(XmlOutput& out, ir_remote* remote, ir_ncode* code,
-             VespinEntry entry) {
-  std::string name = xml_escape(text_of(code->name));
-  unsigned codeno = low32(code->code);
-  Rendering r = lirc_render(remote, code);
-  std::string text;
-  if (!r.rendered) {
-    text = "    <failedcode name=\"" + name + "\" codeno=\"";
-    append_codeno(text, codeno);
-    text += strprintf("\" length=\"%d\"/>\n", r.length);
-    out.write(text);
+// Fills code (its room kept from the code before) with one rendered and
+// decoded code of the remote.
+void code_info(CodeInfo& code, ir_remote* remote, ir_ncode* c,
+               VespinEntry entry) {
+  code.name.assign(text_of(c->name));
+  code.codeno = low32(c->code);
+  Rendering r = lirc_render(remote, c);
+  code.rendered = r.rendered;
+  code.length = r.length;
+  code.durations = std::move(r.durations);
+  code.min_remaining_gap = r.min_remaining_gap;
+  code.freq = static_cast<int>(remote->freq);
+  code.duty_cycle = static_cast<int>(remote->duty_cycle);
+  if (!code.rendered) {
+    code.decodings.clear();
+    code.ccf.clear();
     return;
   }
-  int freq = static_cast<int>(remote->freq);
-  text = "    <code name=\"" + name + "\" codeno=\"";
-  append_codeno(text, codeno);
-  text += "\">\n";
-  for (const std::string& decoding :
-       decode_rendering(freq, r.durations, r.min_remaining_gap, entry)) {
-    text += "      ";
-    text += decoding;
-    text += '\n';
-  }
-  text += ccf_line(remote->freq, r.durations, r.min_remaining_gap);
-  text += "    </code>\n";
-  out.write(text);
+  decode_into(code.decodings, code.freq, code.durations, r.min_remaining_gap,
+              entry);
+  code.ccf = ccf_words(remote->freq, code.durations, r.min_remaining_gap);
 }
 
-// Writes one remote; returns whether it was selected.
-bool do_remote(XmlOutput& out, ir_remote* remote, VespinEntry entry) {
+// Hands every call to the writer and, when there is one, the observer.
+class Fanout {
+ public:
+  Fanout(Writer& writer, Writer* observer)
+      : writer_(writer), observer_(observer) {}
+  template <typename Call>
+  void operator()(Call call) {
+    call(writer_);
+    if (observer_) call(*observer_);
+  }
+
+ private:
+  Writer& writer_;
+  Writer* observer_;
+};
+
+// Hands one remote to the writers; returns whether it was selected.
+bool do_remote(Fanout& to, ir_remote* remote, VespinEntry entry) {
   if (selected_remote && *selected_remote != text_of(remote->name))
     return false;
-  out.write(strprintf("  <remote name=\"%s\">\n",
-                      xml_escape(text_of(remote->name)).c_str()));
-  out.write(lircdata_line(*remote));
-  for (ir_ncode* code = remote->codes; code && code->name; ++code)
-    do_code(out, remote, code, entry);
-  out.write("  </remote>\n");
+  RemoteInfo info = remote_info(*remote);
+  to([&](Writer& w) { w.begin_remote(info); });
+  CodeInfo code;
+  for (ir_ncode* c = remote->codes; c && c->name; ++c) {
+    code_info(code, remote, c, entry);
+    to([&](Writer& w) { w.code(code); });
+  }
+  to([](Writer& w) { w.end_remote(); });
   return true;
 }
 
@@ -155,14 +184,14 @@ const char* lirc_type_string(int flags, unsigned long long rc6_mask) {
 }
 
 std::string default_output_path(const std::string& configfile,
-                                const char* exportdir) {
+                                const char* exportdir, const char* extension) {
   std::string base = configfile;
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   size_t slash = base.rfind('/');
   if (slash != std::string::npos && base.size() > 1) base.erase(0, slash + 1);
   size_t dot = base.rfind('.');
   if (dot != std::string::npos) base.erase(dot);
-  return std::string(exportdir ? exportdir : ".") + "/" + base + ".xml";
+  return std::string(exportdir ? exportdir : ".") + "/" + base + extension;
 }
 
 std::string creator_name(const char* login) {
@@ -172,36 +201,66 @@ std::string creator_name(const char* login) {
   return pw->pw_gecos;
 }
 
-int xml_export(VespinEntry entry) {
-  char version[kVersionRoom] = "none";
-  Version(version);
-  version[kVersionRoom - 1] = '\0';
+std::string creator_text(const char* creator_env, const char* login) {
+  return creator_env ? creator_env : creator_name(login);
+}
 
+std::string creation_date(const char* source_date_epoch) {
+  if (source_date_epoch != nullptr) {
+    std::optional<std::time_t> when = epoch_seconds(source_date_epoch);
+    if (when) {
+      std::tm utc;
+      char text[kDateRoom];
+      if (gmtime_r(&*when, &utc) != nullptr &&
+          std::strftime(text, sizeof text, kCtimeShape, &utc) > 0)
+        return text;
+    }
+    std::fprintf(stderr,
+                 "%s: SOURCE_DATE_EPOCH is not a count of seconds up to the "
+                 "year 9999, ignored\n",
+                 progname);
+  }
+  std::time_t now = std::time(nullptr);
+  const char* text = std::ctime(&now);
+  std::string date = text ? text : "";
+  if (!date.empty() && date.back() == '\n') date.pop_back();
+  return date;
+}
+
+int xml_export(VespinEntry entry, Writer* observer) {
+  const Format* format = find_format(output_format);
+  if (format == nullptr) fatal("%s: unknown format\n", progname);
   std::string path =
       outputfilename
           ? *outputfilename
-          : default_output_path(configfile, std::getenv("LIRC_XML_EXPORTDIR"));
-  XmlOutput out;
-  if (!out.open(path))
-    fatal("Cannot open %s for writing, exiting.\n", path.c_str());
+          : default_output_path(configfile, std::getenv("LIRC_XML_EXPORTDIR"),
+                                format->extension);
+  std::unique_ptr<Writer> writer = format->make(path);
+  Fanout to(*writer, observer);
 
-  out.write(strprintf(
-      "<lircremotes creation-date=\"%s\" creator=\"%s\" lircversion=\"%s\" "
-      "tavrel_version=\"%s\" configfile=\"%s\" vespin_version=\"%s\">\n",
-      xml_escape(creation_date()).c_str(),
-      xml_escape(creator_name(getlogin())).c_str(), lirc_version,
-      program_version, xml_escape(configfile).c_str(),
-      xml_escape(version).c_str()));
+  char version[kVersionRoom] = "none";
+  Version(version);
+  version[kVersionRoom - 1] = '\0';
+  FileInfo file;
+  file.configfile = configfile;
+  file.creation_date = creation_date(std::getenv("SOURCE_DATE_EPOCH"));
+  file.creator = creator_text(std::getenv("TAVREL_CREATOR"), getlogin());
+  file.lirc_version = lirc_version;
+  file.program_version = program_version;
+  file.decoder_version = version;
+  to([&](Writer& w) { w.begin_file(file); });
+
   int remote_match = 0;
   for (ir_remote* remote = remotes; remote; remote = remote->next)
-    remote_match += do_remote(out, remote, entry);
+    remote_match += do_remote(to, remote, entry);
   if (remote_match == 0)
     std::fprintf(stderr,
                  "Note: requested remote `%s' was not found in file `%s.'\n",
                  shown(selected_remote), configfile.c_str());
-  out.write("</lircremotes>\n");
-  out.close();
-  std::fprintf(stderr, "XML export %s successfully created.\n", path.c_str());
+  to([](Writer& w) { w.end_file(); });
+  if (announce_success)
+    std::fprintf(stderr, "%s export %s successfully created.\n", format->label,
+                 path.c_str());
   return 1;
 }
 

@@ -4,7 +4,7 @@
 // code and failedcode elements in order with name, codeno and length, and
 // every ccf line word for word. It also fails a run that takes too long.
 //
-// Usage: corpus_check --tavrel PATH [--xmllint PATH] [--max-seconds S]
+// Usage: corpus_check --tavrel PATH [--xmllint PATH [--schema XSD]] [--max-seconds S]
 //                     CONF [-r REMOTE] [-dLEVEL]
 // REMOTE may hold \xHH escapes for bytes a command line cannot carry
 // well. With -dLEVEL, standard error must end with the run's messages.
@@ -31,7 +31,7 @@
 namespace {
 
 struct Options {
-  std::string tavrel, xmllint, conf;
+  std::string tavrel, xmllint, schema, conf;
   std::optional<std::string> remote;
   std::string debug;  // a -d option for tavrel, when given
   double max_seconds = 10;
@@ -254,6 +254,13 @@ int check(const Options& o) {
       Run lint = run({o.xmllint, "--noout", dir + "/doc.xml"}, dir, 60);
       if (lint.status != 0 || !lint.err.empty())
         report.fail("the document is not well-formed:\n" + lint.err);
+      if (!o.schema.empty()) {
+        Run valid = run({o.xmllint, "--noout", "--schema", o.schema,
+                         dir + "/doc.xml"},
+                        dir, 60);
+        if (valid.status != 0)
+          report.fail("the document does not validate:\n" + valid.err);
+      }
     }
     corpus::Document doc = corpus::read_document(r.out);
     for (const std::string& p : doc.problems) report.fail("document " + p);
@@ -294,6 +301,8 @@ int main(int argc, char** argv) {
       o.tavrel = argv[++i];
     } else if (a == "--xmllint" && more) {
       o.xmllint = argv[++i];
+    } else if (a == "--schema" && more) {
+      o.schema = argv[++i];
     } else if (a == "--max-seconds" && more) {
       o.max_seconds = std::atof(argv[++i]);
     } else if (a == "-r" && more) {
@@ -310,7 +319,7 @@ int main(int argc, char** argv) {
   }
   if (o.tavrel.empty() || o.conf.empty()) {
     std::fprintf(stderr,
-                 "Usage: corpus_check --tavrel PATH [--xmllint PATH] "
+                 "Usage: corpus_check --tavrel PATH [--xmllint PATH [--schema XSD]] "
                  "[--max-seconds S] CONF [-r REMOTE] [-dLEVEL]\n");
     return 2;
   }

@@ -64,6 +64,14 @@ class ErrorLog {
     struct stat st;
     return fstat(fd_, &st) == 0 ? st.st_size : 0;
   }
+  // What the library logged from offset from on.
+  std::string since(off_t from) const {
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = pread(fd_, buf, sizeof buf, from)) > 0; from += n)
+      text.append(buf, static_cast<size_t>(n));
+    return text;
+  }
 
  private:
   std::string path_;  // the library keeps a pointer to this text
@@ -78,6 +86,8 @@ ErrorLog& error_log() {
 struct Parsed {
   bool opened = false;
   bool error = false;  // the library reported an error while parsing
+  // It reached its include depth and left the deeper files out.
+  bool include_overflow = false;
   ir_remote* remotes = nullptr;
   Parsed() = default;
   Parsed(const Parsed&) = delete;
@@ -102,6 +112,8 @@ void parse(const std::string& conf, Parsed* p) {
   }
   p->remotes = list;
   p->error = log.size() > before;
+  p->include_overflow =
+      log.since(before).find("too many files included") != std::string::npos;
 }
 
 struct Rendering {
@@ -287,6 +299,14 @@ Expected expect_conversion(const std::string& conf,
   if (!p.opened) {
     e.status = 1;
     e.err = "could not open config file '" + conf + "'\n";
+    return e;
+  }
+  if (p.include_overflow) {
+    // The library did not read all of it: tavrel refuses it.
+    e.status = 1;
+    e.err =
+        "parsing of config file failed: too many nested includes (does a "
+        "file include itself?)\n";
     return e;
   }
   if (p.remotes == nullptr) {

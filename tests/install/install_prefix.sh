@@ -5,7 +5,7 @@
 # installed tavrel with the installed schema. Then the same installation
 # staged with DESTDIR, used through PKG_CONFIG_SYSROOT_DIR.
 #
-# Only the components of tavrel and the decoder are installed, so the test
+# Only the documented components are installed, so the test
 # does not depend on the install rules of other programs (install_full.sh
 # checks the complete installation).
 #
@@ -31,7 +31,7 @@ fail() {
 }
 
 install_components() { # install_components ARGS...
-  for component in tavrel vespin vespin_dev; do
+  for component in tavrel vespin vespin_runtime vespin_dev; do
     "$CMAKE" --install "$BUILD_DIR" --component "$component" "$@" >/dev/null
   done
 }
@@ -45,7 +45,8 @@ check_layout() { # check_layout ROOT
       "$LIBDIR/cmake/vespin/vespinConfig.cmake" \
       "$LIBDIR/cmake/vespin/vespinConfigVersion.cmake" \
       "$LIBDIR/cmake/vespin/vespinTargets.cmake" \
-      "$MANDIR/man1/tavrel.1" "$DATADIR/tavrel/tavrel.xsd"; do
+      "$MANDIR/man1/tavrel.1" "$DATADIR/tavrel/tavrel.xsd" \
+      "$DATADIR/tavrel/tavrel.schema.json"; do
     [ -f "$root/$file" ] || fail "$file not installed"
   done
   [ -x "$root/$BINDIR/tavrel" ] || fail "tavrel not executable"

@@ -1,6 +1,8 @@
 #!/bin/bash
-# The schema accepts a small valid document and rejects each of a table of
-# damaged, still well-formed copies of it.
+# The schema accepts a small valid document and each of a table of edited
+# copies that stay within what a document can hold, and rejects each of a
+# table of damaged, still well-formed copies of it. Each range has its pair:
+# the largest value accepted, the next one rejected.
 #   schema_rejects.sh SCHEMA WORKDIR
 set -uo pipefail
 schema=$1 workdir=$2
@@ -21,8 +23,33 @@ valid() {
 XML
 }
 
+# Each row: what is edited | sed expression that edits the valid document.
+accepts=(
+  'device at its largest|s/device="4"/device="32767"/'
+  'device absent|s/device="4"/device="-1"/'
+  'OBC at its largest|s/obc="8"/obc="4095"/'
+  'hex at its largest|s/hex0="239"/hex0="510"/'
+  'sub-device of 32 bits|s/subdevice="-1"/subdevice="-2147483648"/'
+  'negative LIRC parameter|s/pre_data="8415"/pre_data="-1"/'
+  'Pronto zero time|s/ 0015 128e0/ 0015 0000/'
+  'Pronto frequency word 0000|s/006d 0002/0000 0002/'
+  'Pronto five-digit frequency word|s/006d 0002/1006d 0002/'
+)
+
 # Each row: what is wrong | sed expression that damages the valid document.
 damages=(
+  'device below -1|s/device="4"/device="-2"/'
+  'device past 15 bits|s/device="4"/device="32768"/'
+  'device 99999|s/device="4"/device="99999"/'
+  'OBC past 12 bits|s/obc="8"/obc="4096"/'
+  'OBC below -1|s/obc="8"/obc="-2"/'
+  'hex past 510|s/hex0="239"/hex0="511"/'
+  'hex 4096|s/hex3="-1"/hex3="4096"/'
+  'hex below -1|s/hex1="-1"/hex1="-2"/'
+  'Pronto pair count 0000|s/006d 0002 0000/006d 0000 0000/'
+  'Pronto five-digit word with a leading zero|s/128e0/0128e0/'
+  'Pronto five-digit frequency word with a leading zero|s/006d 0002/0006d 0002/'
+
   'codeno in lowercase|s/0x00000000000010EF/0x00000000000010ef/'
   'codeno with 8 digits|s/0x00000000000010EF/0x000010EF/'
   'Pronto word in uppercase|s/ 00ab / 00AB /'
@@ -50,6 +77,19 @@ if ! xmllint --noout --schema "$schema" "$workdir/valid.xml"; then
   echo "FAIL: the valid document is rejected"
   status=1
 fi
+for row in "${accepts[@]}"; do
+  what=${row%%|*} expr=${row#*|}
+  valid | sed -e "$expr" > "$workdir/edited.xml"
+  if cmp -s "$workdir/valid.xml" "$workdir/edited.xml"; then
+    echo "FAIL: '$what' did not change the document"
+    status=1
+  elif ! xmllint --noout --schema "$schema" "$workdir/edited.xml"; then
+    echo "FAIL: rejected a document with $what"
+    status=1
+  else
+    echo "accepted: $what"
+  fi
+done
 for row in "${damages[@]}"; do
   what=${row%%|*} expr=${row#*|}
   valid | sed -e "$expr" > "$workdir/damaged.xml"

@@ -63,6 +63,7 @@ std::vector<Input> sampleInputs() {
 
 std::string decodeAll(const std::vector<Input>& inputs, DecodeCall call) {
   constexpr int kMaxCalls = 16;
+  constexpr int kWordsShown = 10;  // context words written per call
   std::string text;
   vespin::Decoding d;
   for (const Input& in : inputs) {
@@ -77,7 +78,7 @@ std::string decodeAll(const std::vector<Input>& inputs, DecodeCall call) {
                     d.hex[1], d.hex[2], d.hex[3], d.misc.c_str(),
                     d.error.c_str());
       text += line;
-      for (int w = 0; w < vespin::kContextWords; ++w)
+      for (int w = 0; w < kWordsShown; ++w)
         text += " " + std::to_string(calls.context()[w]);
       text += "\n";
       if (!found) break;

@@ -14,7 +14,23 @@ const char* const kUsage =
     "\t -v --version\t\t\tdisplay version\n"
     "\t -o --output=filename\t\tXML output filename\n"
     "\t -r --remote=remotename\t\tInclude only this remote in the export\n"
-    "\t -d[debug_level] --debug[=debug_level]\n";
+    "\t -d[debug_level] --debug[=debug_level]\n"
+    "\t --batch=outdir [options] path...\tconvert every configuration file\n"
+    "\t\tof the paths into outdir, folders walked recursively\n"
+    "\t -j --jobs=n\t\t\tbatch: files converted at once\n"
+    "\t -q --quiet\t\t\tbatch: no progress line\n"
+    "\t --summary=file\t\t\tbatch: the summary as JSON\n"
+    "\t --pattern=glob\t\t\tbatch: names of configuration files\n"
+    "\t --timeout=seconds\t\tbatch: time limit per file (default 60)\n"
+    "\t -f --format=format\t\toutput format, one of:\n"
+    "\t\txml        the XML document (default)\n"
+    "\t\tjson       the XML document's content as JSON\n"
+    "\t\tflipper    Flipper Zero .ir files, one per remote (-o names a "
+    "folder)\n"
+    "\t\tirdb       IR database CSV files, one per remote (-o names a "
+    "folder)\n"
+    "\t\tbroadlink  Broadlink base64 packets as JSON\n"
+    "\t\thtml       an HTML report with the codes' waveforms\n";
 const char* const kVersion = "tavrel 0.1.2 using LIRC version 0.9.0.\n";
 
 }  // namespace

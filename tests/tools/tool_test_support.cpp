@@ -72,6 +72,16 @@ Run tavrel(const std::vector<std::string>& args, const RunOptions& opts) {
   return run_captured(TAVREL_BIN, args, opts, streams);
 }
 
+Run shell(const std::string& script, const std::vector<std::string>& args,
+          const RunOptions& opts) {
+  TempDir streams;
+  RunOptions with_t = opts;
+  with_t.env["T"] = std::string(TAVREL_BIN);
+  std::vector<std::string> words = {"-c", script, "bash"};
+  words.insert(words.end(), args.begin(), args.end());
+  return run_captured("/bin/bash", words, with_t, streams);
+}
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string templ =

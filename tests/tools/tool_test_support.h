@@ -33,6 +33,10 @@ RunOptions in_dir(
 // Runs the tavrel binary with these arguments.
 Run tavrel(const std::vector<std::string>& args, const RunOptions& opts = {});
 
+// Runs a bash script with $T set to the tavrel binary and $1... to args.
+Run shell(const std::string& script, const std::vector<std::string>& args = {},
+          const RunOptions& opts = {});
+
 // A directory that is removed with everything in it at the end of scope.
 class TempDir {
  public:

@@ -111,10 +111,23 @@ TEST_F(Decoding, ContextIsResetForEachSignal) {
   EXPECT_EQ(fake.calls[2].context[1], 0u);
 }
 
-TEST_F(Decoding, AtMostTenDecodings) {
-  fake.decodings = 1000;
-  EXPECT_EQ(decodeSignal(signal(), fakeEntry).size(), 10u);
-  EXPECT_EQ(fake.calls.size(), 10u);
+TEST_F(Decoding, LimitGrowsWithTheSignalAndIsReported) {
+  // Two bursts: ten decodings and one per burst.
+  ASSERT_EQ(vespin_cli::decodingLimit(signal()), 12u);
+  struct Case {
+    int found;
+    size_t kept;
+    bool limited;
+  } cases[] = {{12, 12, false}, {13, 12, true}, {1000, 12, true}};
+  for (const Case& c : cases) {
+    fake = Fake();
+    fake.decodings = c.found;
+    bool limited = !c.limited;
+    EXPECT_EQ(decodeSignal(signal(), fakeEntry, &limited).size(), c.kept);
+    EXPECT_EQ(limited, c.limited) << c.found;
+    // One call beyond the limit tells whether something was left.
+    EXPECT_EQ(fake.calls.size(), c.kept + 1) << c.found;
+  }
 }
 
 TEST_F(Decoding, TextsFilledToTheBrimAreCut) {
@@ -133,4 +146,28 @@ TEST(DecodingThroughVespin, TooFewBurstsIsNoDecoding) {
   one.durations = {560, 100000};
   EXPECT_TRUE(decodeSignal(one).empty());
   EXPECT_TRUE(decodeSignal(CapturedSignal{}).empty());
+}
+
+TEST(DecodingThroughVespin, LongCaptureIsDecodedToItsEnd) {
+  // 24 presses of different NEC commands in one recording.
+  CapturedSignal s;
+  s.freq = 38000;
+  for (int command = 0; command < 24; ++command) {
+    s.durations.insert(s.durations.end(), {9000, 4500});
+    const int bytes[] = {4, 0xFB, command, 0xFF - command};
+    for (int byte : bytes)
+      for (int bit = 0; bit < 8; ++bit)
+        s.durations.insert(s.durations.end(),
+                           {560, (byte >> bit) & 1 ? 1690 : 560});
+    s.durations.insert(s.durations.end(), {560, 40000});
+  }
+  s.onceBursts = static_cast<int>(s.durations.size() / 2);
+  bool limited = true;
+  std::vector<vespin_cli::Decoding> d = decodeSignal(s, &limited);
+  ASSERT_EQ(d.size(), 24u);
+  EXPECT_FALSE(limited);
+  for (int command = 0; command < 24; ++command) {
+    EXPECT_EQ(d[command].protocol, "NEC");
+    EXPECT_EQ(d[command].obc, command);
+  }
 }

@@ -58,6 +58,7 @@ TEST(InputReader, ErrorsLeaveTheOtherLinesReadable) {
       "9000 4500\n"
       "0000 006D 0002 0000 0156 00AB\n"
       "hello\n"
+      "\n"
       "560 560\n");
   ASSERT_EQ(r.errors.size(), 2u);
   EXPECT_EQ(r.errors[0].line, 2);
@@ -67,7 +68,7 @@ TEST(InputReader, ErrorsLeaveTheOtherLinesReadable) {
             "mode2 'pulse N' / 'space N' lines");
   ASSERT_EQ(r.signals.size(), 2u);
   EXPECT_EQ(r.signals[0].line, 1);
-  EXPECT_EQ(r.signals[1].line, 4);
+  EXPECT_EQ(r.signals[1].line, 5);
 }
 
 TEST(InputReader, ForcedFormatReadsEveryLineSo) {
@@ -76,12 +77,12 @@ TEST(InputReader, ForcedFormatReadsEveryLineSo) {
       vc::readOne("1000 0500 560 560", InputFormat::kRaw);
   EXPECT_EQ(s.durations, (std::vector<int>{1000, 500, 560, 560}));
   EXPECT_EQ(vc::readError("1000 0500 560 560").message,
-            "Pronto layout word 1000 is not a learned code (0000 or 0100); "
-            "other layouts are not read");
+            "Pronto layout word 1000 is not a learned code (0000 or 0100) nor "
+            "a short form (5000, 5001, 900A); other layouts are not read");
   // Timings forced to Pronto are Pronto errors.
   EXPECT_EQ(vc::readError("9000 4500 560 560", InputFormat::kPronto).message,
-            "Pronto layout word 9000 is not a learned code (0000 or 0100); "
-            "other layouts are not read");
+            "Pronto layout word 9000 is not a learned code (0000 or 0100) nor "
+            "a short form (5000, 5001, 900A); other layouts are not read");
   EXPECT_EQ(vc::readError("9000 4500", InputFormat::kMode2).message,
             "malformed mode2 line: expected 'pulse N', 'space N' or "
             "'timeout N'");

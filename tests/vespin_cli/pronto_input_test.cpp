@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture_text.h"
+#include "decoding.h"
 
 namespace {
 
@@ -57,6 +58,15 @@ TEST(ProntoInput, UnmodulatedLearnedCodeHasNoCarrier) {
   EXPECT_EQ(s.durations, (std::vector<int>{8993, 4497}));
 }
 
+TEST(ProntoInput, ZeroFrequencyWordIsTheHighestCarrier) {
+  CapturedSignal zero, one;
+  ASSERT_EQ(parsePronto("0000 0000 0001 0000 0156 00AB", zero), "");
+  ASSERT_EQ(parsePronto("0000 0001 0001 0000 0156 00AB", one), "");
+  EXPECT_EQ(zero.freq, 4145146);
+  EXPECT_EQ(zero.freq, one.freq);
+  EXPECT_EQ(zero.durations, one.durations);
+}
+
 TEST(ProntoInput, WordsWiderThanFourDigits) {
   // The export writes a time above FFFF with all its digits: 128E0
   // periods at 38 kHz are about two seconds.
@@ -98,21 +108,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "0000 006D 0000 0001 0156 00AB 0015 0015",
                     "Pronto header announces 0 + 1 burst pairs (6 words) but "
                     "the code has 8 words"},
-        ProntoError{"PredefinedLayout", "5000 0073 0000 0001 0001 0001",
-                    "Pronto layout word 5000 is not a learned code (0000 or "
-                    "0100); other layouts are not read"},
-        ProntoError{"LayoutWithLetters", "900a 006d 0000 0001 0004 00fb",
-                    "Pronto layout word 900A is not a learned code (0000 or "
-                    "0100); other layouts are not read"},
-        ProntoError{"ZeroFrequencyWord", "0000 0000 0001 0000 0156 00AB",
-                    "Pronto frequency word is 0000"},
-        ProntoError{"ZeroTimeWord", "0000 006D 0001 0000 0000 00AB",
-                    "Pronto time word 0000 (word 5) is not a positive "
-                    "duration"},
-        ProntoError{"TimeTooShortForTheCarrier",
-                    "0000 0001 0001 0000 0001 0001",
-                    "Pronto time word 0001 (word 5) is not a positive "
-                    "duration"},
+        ProntoError{"PredefinedLayout", "5002 0073 0000 0001 0001 0001",
+                    "Pronto layout word 5002 is not a learned code (0000 or "
+                    "0100) nor a short form (5000, 5001, 900A); other layouts "
+                    "are not read"},
+        ProntoError{"LayoutWithLetters", "900b 006d 0000 0001 0004 00fb",
+                    "Pronto layout word 900B is not a learned code (0000 or "
+                    "0100) nor a short form (5000, 5001, 900A); other layouts "
+                    "are not read"},
+        ProntoError{"ShortFormWithAWordTooMany",
+                    "5000 0073 0000 0002 0005 0035 0000",
+                    "Pronto short form 5000 has 7 words instead of 6"},
+        ProntoError{"ShortFormCutShort", "900A 006D 0000 0001 04FB",
+                    "Pronto short form 900A has 5 words instead of 6"},
+        ProntoError{"Rc5SystemJustTooLarge", "5000 0073 0000 0002 0020 0035",
+                    "RC5 system 0020 is out of range (0000 to 001F)"},
+        ProntoError{"Rc5CommandJustTooLarge", "5000 0073 0000 0002 001F 0080",
+                    "RC5 command 0080 is out of range (0000 to 007F)"},
+        ProntoError{"Rc6CommandJustTooLarge", "5001 0073 0000 0002 0000 0100",
+                    "RC6 command 0100 is out of range (0000 to 00FF)"},
+        ProntoError{"NecWordJustTooLarge", "900A 006D 0000 0001 10000 08F7",
+                    "NEC address word 10000 is out of range (0000 to FFFF)"},
         ProntoError{"TimeTooLong", "0000 FFFF 0001 0000 0156 FFFFFFFF",
                     "Pronto time word FFFFFFFF (word 6) is too long "
                     "(67903676072049 us)"},
@@ -153,4 +169,124 @@ TEST(ProntoInput, DetectionByItsWords) {
   EXPECT_FALSE(looksLikePronto("+9000 -4500"));
   EXPECT_FALSE(looksLikePronto("pulse 9000"));
   EXPECT_FALSE(looksLikePronto(""));
+}
+
+namespace {
+
+// Microseconds of n periods at frequency word 006D.
+int us(uint32_t n) {
+  return static_cast<int>(vespin_cli::prontoMicroseconds(n, 0x6D));
+}
+
+struct ZeroCase {
+  const char* name;
+  std::string code;
+  std::vector<int> durations;
+  int once, repeat;
+};
+
+class ZeroTimes : public ::testing::TestWithParam<ZeroCase> {};
+
+}  // namespace
+
+TEST_P(ZeroTimes, MergeAsTheTransmitterSendsThem) {
+  CapturedSignal s;
+  ASSERT_EQ(parsePronto(GetParam().code, s), "");
+  EXPECT_EQ(s.durations, GetParam().durations);
+  EXPECT_EQ(s.onceBursts, GetParam().once);
+  EXPECT_EQ(s.repeatBursts, GetParam().repeat);
+}
+
+constexpr int kGap = vespin_cli::kDefaultFinalGap;
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ZeroTimes,
+    ::testing::Values(
+        // Inside a part the times beside a zero join.
+        ZeroCase{"ZeroOffJoinsTwoOnTimes",
+                 "0000 006D 0002 0000 0010 0000 0010 0020",
+                 {us(16) + us(16), us(32)},
+                 1,
+                 0},
+        ZeroCase{"ZeroOnJoinsTwoOffTimes",
+                 "0000 006D 0002 0000 0010 0020 0000 0020",
+                 {us(16), us(32) + us(32)},
+                 1,
+                 0},
+        // The end of the signal and the end of the once part: no gap
+        // becomes the default final space.
+        ZeroCase{"ZeroFinalGapOfTheSignal",
+                 "0000 006D 0002 0000 0010 0020 0010 0000",
+                 {us(16), us(32), us(16), kGap},
+                 2,
+                 0},
+        ZeroCase{"ZeroFinalGapOfTheOncePart",
+                 "0000 006D 0001 0001 0010 0000 0010 0020",
+                 {us(16), kGap, us(16), us(32)},
+                 1,
+                 1},
+        // Silence at the start: dropped from the once part, moved to the
+        // end of the repeat part.
+        ZeroCase{"OncePartStartingWithSilence",
+                 "0000 006D 0002 0000 0000 0020 0010 0020",
+                 {us(16), us(32)},
+                 1,
+                 0},
+        ZeroCase{"RepeatPartStartingWithSilence",
+                 "0000 006D 0001 0002 0010 0020 0000 0030 0010 0020",
+                 {us(16), us(32), us(16), us(32) + us(48)},
+                 1,
+                 1},
+        ZeroCase{"RepeatPartEndingWithoutGap",
+                 "0000 006D 0000 0002 0156 00AB 0015 0000",
+                 {us(342), us(171), us(21), kGap},
+                 0,
+                 2},
+        ZeroCase{"OnlyZeroTimes", "0000 006D 0001 0000 0000 0000", {}, 0, 0},
+        // A time shorter than half a microsecond is a zero time too.
+        ZeroCase{"TimeTooShortForTheCarrier",
+                 "0000 0001 0001 0000 0001 0001",
+                 {},
+                 0,
+                 0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ProntoInput, ShortFormsDecodeAsTheirProtocol) {
+  struct Case {
+    const char* code;
+    const char* protocol;
+    int device, obc;
+  } cases[] = {
+      {"5000 0073 0000 0002 0005 0035", "RC5", 5, 53},
+      {"5000 0073 0000 0002 001F 007F", "RC5", 31, 127},  // field bit clear
+      {"5001 0073 0000 0002 0000 000C", "RC6", 0, 12},
+      {"5001 0000 0000 0002 00FF 00FF", "RC6", 255, 255},  // carrier 36 kHz
+      {"900A 006D 0000 0001 04FB 08F7", "NEC1", 4, 8},
+  };
+  for (const Case& c : cases) {
+    CapturedSignal s;
+    ASSERT_EQ(parsePronto(c.code, s), "") << c.code;
+    std::vector<vespin_cli::Decoding> d = vespin_cli::decodeSignal(s);
+    ASSERT_FALSE(d.empty()) << c.code;
+    EXPECT_EQ(d[0].protocol, c.protocol) << c.code;
+    EXPECT_EQ(d[0].device, c.device) << c.code;
+    EXPECT_EQ(d[0].obc, c.obc) << c.code;
+  }
+}
+
+TEST(ProntoInput, CodeOverSeveralLinesEndsWhenItsPairsAreComplete) {
+  vc::ReadResult r = vc::readText(
+      "0000 006D 0002 0000\n"
+      "0156 00AB\n"
+      "0015 0040\n"
+      "0000 006D 0001 0000\n"
+      "0156\n"
+      "500 500\n");  // not Pronto words: the code before it is cut short
+  ASSERT_EQ(r.signals.size(), 2u);
+  EXPECT_EQ(r.signals[0].line, 1);
+  EXPECT_EQ(r.signals[0].durations.size(), 4u);
+  EXPECT_EQ(r.signals[1].line, 6);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].line, 4);
+  EXPECT_EQ(r.errors[0].message, "odd number of Pronto words (5)");
 }

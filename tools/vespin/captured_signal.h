@@ -10,12 +10,22 @@
 namespace vespin_cli {
 
 // Input formats. kAuto detects the format of every line on its own.
-enum class InputFormat { kAuto, kPronto, kMode2, kRaw };
+enum class InputFormat {
+  kAuto,
+  kPronto,
+  kMode2,
+  kRaw,
+  kRawCodes,   // the raw_codes blocks of a lircd.conf
+  kFlipper,    // the raw entries of a Flipper .ir file
+  kBroadlink,  // Broadlink base64 packets
+};
 
-// "auto", "pronto", "mode2" or "raw".
+// "auto", "pronto", "mode2", "raw", "raw_codes", "flipper" or "broadlink".
 const char* formatName(InputFormat format);
-// The format of that name; false when the name is none of the four.
+// The format of that name; false when the name is none of these.
 bool parseFormatName(const std::string& name, InputFormat& format);
+// The names of parseFormatName, as a message lists them.
+std::string formatNames();
 
 // A signal holds at most this many durations.
 constexpr int kMaxDurations = 100000;
@@ -33,6 +43,7 @@ constexpr int kDefaultFreq = 38000;
 struct CapturedSignal {
   InputFormat format = InputFormat::kAuto;  // format it was read in
   int64_t line = 0;                         // line where it starts
+  std::string name;                         // its name in the input, if any
   int freq = 0;                             // carrier in Hz, 0 when none
   int onceBursts = 0;                       // bursts of the once part
   int repeatBursts = 0;                     // bursts of the repeat part

@@ -12,8 +12,13 @@ constexpr size_t kTextRoom = 255;
 
 }  // namespace
 
+size_t decodingLimit(const CapturedSignal& signal) {
+  return kMinDecodingLimit + static_cast<size_t>(signal.onceBursts) +
+         static_cast<size_t>(signal.repeatBursts);
+}
+
 std::vector<Decoding> decodeSignal(const CapturedSignal& signal,
-                                   VespinEntry entry) {
+                                   VespinEntry entry, bool* limited) {
   // The decoder takes the durations unqualified; it gets its own copy.
   std::vector<int> bursts = signal.durations;
   bursts.resize(2 * (static_cast<size_t>(signal.onceBursts) +
@@ -22,7 +27,9 @@ std::vector<Decoding> decodeSignal(const CapturedSignal& signal,
   int* data = bursts.empty() ? &none : bursts.data();
   unsigned int context[2] = {0, 0};
   std::vector<Decoding> decodings;
-  while (decodings.size() < static_cast<size_t>(kMaxDecodings)) {
+  const size_t limit = decodingLimit(signal);
+  if (limited) *limited = false;
+  for (;;) {
     char protocol[kTextRoom + 1] = {}, misc[kTextRoom + 1] = {},
                               error[kTextRoom + 1] = {};
     Decoding d;
@@ -31,6 +38,10 @@ std::vector<Decoding> decodeSignal(const CapturedSignal& signal,
     // Guard against a text filled to the brim without its terminator.
     protocol[kTextRoom] = misc[kTextRoom] = error[kTextRoom] = '\0';
     if (protocol[0] == '\0') break;
+    if (decodings.size() == limit) {
+      if (limited) *limited = true;
+      break;
+    }
     d.protocol = protocol;
     d.misc = misc;
     d.error = error;
@@ -39,8 +50,9 @@ std::vector<Decoding> decodeSignal(const CapturedSignal& signal,
   return decodings;
 }
 
-std::vector<Decoding> decodeSignal(const CapturedSignal& signal) {
-  return decodeSignal(signal, Vespin);
+std::vector<Decoding> decodeSignal(const CapturedSignal& signal,
+                                   bool* limited) {
+  return decodeSignal(signal, Vespin, limited);
 }
 
 }  // namespace vespin_cli

@@ -12,6 +12,11 @@ namespace {
 constexpr std::string_view kPulse = "pulse", kSpace = "space",
                            kTimeout = "timeout";
 
+// The beginnings of the lines mode2 prints around a capture.
+constexpr std::string_view kChatter[] = {
+    "Using driver ",
+    "Trying device: ", "Using device: ", "Warning: Running as root."};
+
 bool isKeyword(std::string_view word) {
   return word == kPulse || word == kSpace || word == kTimeout;
 }
@@ -24,8 +29,13 @@ std::string tooLong(const char* what) {
 }  // namespace
 
 bool looksLikeMode2(std::string_view line) {
-  std::vector<std::string_view> words = splitWords(line, false);
-  return !words.empty() && isKeyword(words[0]);
+  return isKeyword(firstWord(line));
+}
+
+bool isMode2Chatter(std::string_view line) {
+  for (std::string_view prefix : kChatter)
+    if (line.substr(0, prefix.size()) == prefix) return true;
+  return false;
 }
 
 std::string Mode2Reader::addLine(std::string_view line, int64_t lineNo,
@@ -33,6 +43,18 @@ std::string Mode2Reader::addLine(std::string_view line, int64_t lineNo,
   Kind kind = Kind::kPulse;
   int64_t us = 0;
   std::string error = parseLine(line, kind, us);
+  return apply(error, kind, us, lineNo, done);
+}
+
+std::string Mode2Reader::addLevel(bool pulse, int64_t us, int64_t lineNo,
+                                  std::vector<CapturedSignal>& done) {
+  std::string error = us == 0 ? "zero duration '0'" : "";
+  return apply(error, pulse ? Kind::kPulse : Kind::kSpace, us, lineNo, done);
+}
+
+std::string Mode2Reader::apply(std::string error, Kind kind, int64_t us,
+                               int64_t lineNo,
+                               std::vector<CapturedSignal>& done) {
   if (error.empty() && skipping_) {
     // The faulty signal ends where a good one would.
     if (kind == Kind::kTimeout || (kind == Kind::kSpace && us > kLongSpace))
@@ -49,14 +71,15 @@ std::string Mode2Reader::addLine(std::string_view line, int64_t lineNo,
 
 std::string Mode2Reader::parseLine(std::string_view line, Kind& kind,
                                    int64_t& us) {
-  std::vector<std::string_view> words = splitWords(line, false);
-  if (words.size() != 2 || !isKeyword(words[0]))
+  WordCursor words(line);
+  std::string_view keyword, number, extra;
+  if (!words.next(keyword) || !isKeyword(keyword) || !words.next(number) ||
+      words.next(extra))
     return "malformed mode2 line: expected 'pulse N', 'space N' or "
            "'timeout N'";
-  kind = words[0] == kPulse   ? Kind::kPulse
-         : words[0] == kSpace ? Kind::kSpace
-                              : Kind::kTimeout;
-  std::string_view number = words[1];
+  kind = keyword == kPulse   ? Kind::kPulse
+         : keyword == kSpace ? Kind::kSpace
+                             : Kind::kTimeout;
   NumberStatus st = parseDecimal(number, INT_MAX, us);
   if (st == NumberStatus::kMalformed) {
     int64_t ignored;
@@ -123,7 +146,7 @@ void Mode2Reader::complete(int64_t finalSpace,
                            std::vector<CapturedSignal>& done) {
   if (finalSpace <= 0) finalSpace = kDefaultFinalGap;
   CapturedSignal s;
-  s.format = InputFormat::kMode2;
+  s.format = format_;
   s.line = startLine_;
   s.freq = freq_;
   s.durations = std::move(durations_);

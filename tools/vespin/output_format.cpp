@@ -136,10 +136,46 @@ std::string jsonString(std::string_view text) {
   return out + "\"";
 }
 
+std::string textName(std::string_view name) {
+  return needsQuotes(name) ? textQuoted(name) : std::string(name);
+}
+
+std::string limitLine(const CapturedSignal& signal, size_t decodings) {
+  return "(decoding stopped after " + std::to_string(decodings) +
+         " decodings, the limit for a signal of " +
+         std::to_string(signal.onceBursts + signal.repeatBursts) + " bursts)";
+}
+
+std::string textBlock(const std::string& header,
+                      const std::vector<std::string>& body) {
+  std::string out = header + "\n";
+  for (const std::string& line : body) out += "  " + line + "\n";
+  return out;
+}
+
+namespace {
+
+// The members every object starts with.
+std::string jsonStart(const std::string& file, int64_t line,
+                      const std::string& name) {
+  std::string out =
+      "{\"file\":" + jsonString(file) + ",\"line\":" + std::to_string(line);
+  if (!name.empty()) out += ",\"name\":" + jsonString(name);
+  return out;
+}
+
+}  // namespace
+
+std::string jsonUnreadable(const std::string& file, int64_t line,
+                           const std::string& name,
+                           const std::string& message) {
+  return jsonStart(file, line, name) +
+         ",\"unreadable\":" + jsonString(message) + "}";
+}
+
 std::string jsonObject(const std::string& file, const CapturedSignal& signal,
-                       const std::vector<Decoding>& decodings) {
-  std::string out = "{\"file\":" + jsonString(file) +
-                    ",\"line\":" + std::to_string(signal.line) +
+                       const std::vector<Decoding>& decodings, bool limited) {
+  std::string out = jsonStart(file, signal.line, signal.name) +
                     ",\"format\":" + jsonString(formatName(signal.format)) +
                     ",\"freq\":" + std::to_string(signal.freq) +
                     ",\"once\":" + std::to_string(signal.onceBursts) +
@@ -158,7 +194,7 @@ std::string jsonObject(const std::string& file, const CapturedSignal& signal,
     out += "],\"misc\":" + jsonString(d.misc);
     out += ",\"error\":" + jsonString(d.error) + "}";
   }
-  return out + "]}";
+  return out + (limited ? "],\"limit_reached\":true}" : "]}");
 }
 
 }  // namespace vespin_cli

@@ -59,28 +59,30 @@ bool looksLikeRaw(std::string_view line) {
 }
 
 std::string parseRaw(std::string_view line, int freq, CapturedSignal& out) {
-  std::vector<std::string_view> words = splitWords(line, true);
-  if (words.empty()) return "no durations";
+  WordCursor words(line, true);
+  std::string_view word;
   CapturedSignal s;
   s.format = InputFormat::kRaw;
   s.freq = freq;
   int firstSign = -2;
-  for (size_t i = 0; i < words.size(); ++i) {
+  while (words.next(word)) {
     Timing t;
-    std::string error = readTiming(words[i], t);
+    std::string error = readTiming(word, t);
     if (!error.empty()) return error;
     if (firstSign == -2) firstSign = t.sign;
     if ((firstSign == 0) != (t.sign == 0))
-      return "durations mix signed and unsigned values at " + quoted(words[i]) +
+      return "durations mix signed and unsigned values at " + quoted(word) +
              ": write all with a sign (+pulse -space) or none";
     bool pulse = t.sign == 0 ? s.durations.size() % 2 == 0 : t.sign > 0;
     error = addLevel(s.durations, pulse, t.us);
     if (!error.empty()) return error;
   }
+  if (firstSign == -2) return "no durations";
   if (s.durations.empty()) return "no pulse among the durations";
   if (s.durations.size() % 2 == 1) s.durations.push_back(kDefaultFinalGap);
   s.onceBursts = static_cast<int>(s.durations.size() / 2);
   s.line = out.line;
+  s.name = std::move(out.name);
   out = std::move(s);
   return "";
 }

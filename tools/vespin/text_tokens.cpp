@@ -32,15 +32,29 @@ std::string_view trim(std::string_view line) {
 
 std::vector<std::string_view> splitWords(std::string_view line, bool commas) {
   std::vector<std::string_view> words;
-  size_t i = 0;
-  auto separator = [&](char c) { return isSpace(c) || (commas && c == ','); };
-  while (i < line.size()) {
-    while (i < line.size() && separator(line[i])) ++i;
-    size_t start = i;
-    while (i < line.size() && !separator(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
+  WordCursor cursor(line, commas);
+  std::string_view word;
+  while (cursor.next(word)) words.push_back(word);
   return words;
+}
+
+bool WordCursor::separator(char c) const {
+  return isSpace(c) || (commas_ && c == ',');
+}
+
+bool WordCursor::next(std::string_view& word) {
+  while (pos_ < line_.size() && separator(line_[pos_])) ++pos_;
+  size_t start = pos_;
+  while (pos_ < line_.size() && !separator(line_[pos_])) ++pos_;
+  if (pos_ == start) return false;
+  word = line_.substr(start, pos_ - start);
+  return true;
+}
+
+std::string_view firstWord(std::string_view line) {
+  std::string_view word;
+  WordCursor cursor(line);
+  return cursor.next(word) ? word : std::string_view();
 }
 
 NumberStatus parseDecimal(std::string_view text, int64_t max, int64_t& value) {

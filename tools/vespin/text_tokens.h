@@ -16,6 +16,27 @@ std::string_view trim(std::string_view line);
 // also by commas.
 std::vector<std::string_view> splitWords(std::string_view line, bool commas);
 
+// The words of a line one at a time, so that a reader can stop after the
+// words it needs however long the line is.
+class WordCursor {
+ public:
+  explicit WordCursor(std::string_view line, bool commas = false)
+      : line_(line), commas_(commas) {}
+  // The next word; false at the end of the line.
+  bool next(std::string_view& word);
+  // What is left of the line after the words read so far.
+  std::string_view rest() const { return line_.substr(pos_); }
+
+ private:
+  bool separator(char c) const;
+  std::string_view line_;
+  bool commas_;
+  size_t pos_ = 0;
+};
+
+// The first word of a line, empty when it has none.
+std::string_view firstWord(std::string_view line);
+
 enum class NumberStatus { kOk, kMalformed, kTooLarge };
 
 // Decimal digits only (no sign), at most `max`.
