@@ -35,16 +35,16 @@ mask() {
 
 failed=0
 check() {  # name, produced file
-  local golden="$here/golden/$1.gz"
+  local golden="$here/golden/$1"
   if [ "$update" = "--update" ]; then
-    gzip -9 -n -c "$2" > "$golden"
+    cp "$2" "$golden"
     echo "golden: wrote $golden"
   elif [ ! -f "$golden" ]; then
     echo "golden: $golden is missing" >&2
     failed=1
-  elif ! cmp -s <(gzip -d -c "$golden") "$2"; then
+  elif ! cmp -s "$golden" "$2"; then
     echo "golden: $1 differs from $golden:" >&2
-    diff <(gzip -d -c "$golden") "$2" | head -20 >&2 || true
+    diff "$golden" "$2" | head -20 >&2 || true
     failed=1
   fi
 }

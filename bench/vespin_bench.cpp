@@ -8,32 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "decodings.h"
 #include "signals.h"
-#include "vespin.h"
 
 namespace {
 
-// Decodings the export writes per code at most.
-constexpr int kMaxDecodings = 10;
-constexpr int kTextRoom = 256;  // 255 characters and the terminator
-
-// Decodes one signal completely; returns the number of Vespin calls. With
-// names, the decodings' names are appended to it.
-int decodeAll(const bench::BenchSignal& s, std::vector<int>& work,
+// Decodes one signal completely through the decoding API; returns the
+// number of Vespin calls. Like the export, it makes one call more after the
+// last decoding it keeps. With names, the decodings' names are appended.
+int decodeAll(const bench::BenchSignal& s, vespin::Decoding& d,
               std::string* names = nullptr) {
-  work = s.data;  // a fresh copy per code, as the export makes
-  unsigned context[2] = {0, 0};
-  int calls = 0;
-  for (int found = 0; found <= kMaxDecodings; ++found) {
-    char protocol[kTextRoom] = "", misc[kTextRoom] = "", error[kTextRoom] = "";
-    int device = -1, subDevice = -1, obc = -1, hex[4] = {-1, -1, -1, -1};
-    Vespin(context, work.data(), s.freq, s.bursts(), 0, protocol, &device,
-           &subDevice, &obc, hex, misc, error);
-    ++calls;
-    if (protocol[0] == '\0' || found == kMaxDecodings) break;
-    if (names) *names += std::string(names->empty() ? "" : ", ") + protocol;
+  // A fresh copy of the durations per code, as the export makes.
+  vespin::DecodingCalls calls(s.data, s.freq, s.bursts(), 0);
+  int made = 0;
+  for (int found = 0;; ++found) {
+    ++made;
+    if (!calls.next(d) || found == vespin::kMaxDecodings) break;
+    if (names) *names += std::string(names->empty() ? "" : ", ") + d.protocol;
   }
-  return calls;
+  return made;
 }
 
 const std::vector<bench::BenchSignal>& mix() {
@@ -42,7 +35,7 @@ const std::vector<bench::BenchSignal>& mix() {
 }
 
 void BM_VespinMix(benchmark::State& state) {
-  std::vector<int> work;
+  vespin::Decoding work;
   int64_t calls = 0, signals = 0;
   for (auto _ : state) {
     for (const bench::BenchSignal& s : mix()) calls += decodeAll(s, work);
@@ -57,7 +50,7 @@ BENCHMARK(BM_VespinMix)->Unit(benchmark::kMicrosecond);
 
 void BM_VespinSignal(benchmark::State& state) {
   const bench::BenchSignal& s = mix()[static_cast<size_t>(state.range(0))];
-  std::vector<int> work;
+  vespin::Decoding work;
   int64_t calls = 0;
   for (auto _ : state) calls += decodeAll(s, work);
   state.SetLabel(s.name);
@@ -71,7 +64,7 @@ BENCHMARK(BM_VespinSignal)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   // What the mix decodes as, so that a figure is read against the right
   // work.
-  std::vector<int> work;
+  vespin::Decoding work;
   for (const bench::BenchSignal& s : mix()) {
     std::string names;
     int calls = decodeAll(s, work, &names);

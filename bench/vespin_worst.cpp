@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "vespin.h"
+#include "decodings.h"
 #include "vespin_input.h"
 
 namespace {
@@ -135,26 +135,30 @@ vfuzz::Call hostile(std::mt19937& rng) {
   return c;
 }
 
+// The calls of one input through the decoding API: its durations, carrier,
+// options and starting context words.
+vespin::DecodingCalls callsOf(const vfuzz::Call& c) {
+  vespin::DecodingCalls calls(c.bursts, c.freq, c.single, c.repeat);
+  calls.setOptions(c.device, c.subDevice);
+  std::copy(c.context, c.context + vfuzz::kContextWords, calls.context());
+  return calls;
+}
+
 // Times the call sequence of one input once: the slowest call.
 Result timeOnce(const std::string& name, const std::vector<uint8_t>& bytes) {
   vfuzz::Call c = vfuzz::parse(bytes.data(), bytes.size());
-  std::vector<int> bursts = c.bursts;
-  unsigned context[vfuzz::kContextWords];
-  std::copy(c.context, c.context + vfuzz::kContextWords, context);
-  static char text[3][vfuzz::kTextRoom];
-  char* texts[3] = {text[0], text[1], text[2]};
+  vespin::DecodingCalls calls = callsOf(c);
+  vespin::Decoding d;
   double slowest = 0;
-  auto call = [&](vfuzz::Call& in, vfuzz::Outputs& o) {
-    for (char* t : texts) t[0] = '\0';
+  int made = 0;
+  for (bool found = true; found && made < vfuzz::kMaxCalls; ++made) {
     auto t0 = std::chrono::steady_clock::now();
-    Vespin(context, bursts.data(), in.freq, in.single, in.repeat, o.protocol,
-           &o.device, &o.subDevice, &o.obc, o.hex, o.misc, o.error);
+    found = calls.next(d);
     auto t1 = std::chrono::steady_clock::now();
     slowest = std::max(
         slowest, std::chrono::duration<double, std::micro>(t1 - t0).count());
-  };
-  int calls = vfuzz::runSequence(c, texts, call, [](vfuzz::Outputs&) {});
-  return {name, bytes, c.bursts.size(), slowest, calls};
+  }
+  return {name, bytes, c.bursts.size(), slowest, made};
 }
 
 // The slowest call of the input's sequence, as the least of several runs,
@@ -171,27 +175,21 @@ Result timeInput(const std::string& name, const std::vector<uint8_t>& bytes,
 // decoder's whole observable behaviour, for golden comparisons.
 void dumpInput(const std::string& name, const std::vector<uint8_t>& bytes) {
   vfuzz::Call c = vfuzz::parse(bytes.data(), bytes.size());
-  std::vector<int> bursts = c.bursts;
-  unsigned context[vfuzz::kContextWords];
-  std::copy(c.context, c.context + vfuzz::kContextWords, context);
-  static char text[3][vfuzz::kTextRoom];
-  char* texts[3] = {text[0], text[1], text[2]};
+  vespin::DecodingCalls calls = callsOf(c);
+  vespin::Decoding d;
   size_t slash = name.rfind('/');
   std::printf("%s\n",
               name.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
-  auto call = [&](vfuzz::Call& in, vfuzz::Outputs& o) {
-    for (char* t : texts) t[0] = '\0';
-    Vespin(context, bursts.data(), in.freq, in.single, in.repeat, o.protocol,
-           &o.device, &o.subDevice, &o.obc, o.hex, o.misc, o.error);
-  };
-  auto after = [&](vfuzz::Outputs& o) {
-    std::printf("  %s|%d|%d|%d|%d|%d|%d|%d|%s|%s|", o.protocol, o.device,
-                o.subDevice, o.obc, o.hex[0], o.hex[1], o.hex[2], o.hex[3],
-                o.misc, o.error);
-    for (unsigned w : context) std::printf(" %08X", w);
+  for (int made = 0; made < vfuzz::kMaxCalls; ++made) {
+    const bool found = calls.next(d);
+    std::printf("  %s|%d|%d|%d|%d|%d|%d|%d|%s|%s|", d.protocol.c_str(),
+                d.device, d.subDevice, d.obc, d.hex[0], d.hex[1], d.hex[2],
+                d.hex[3], d.misc.c_str(), d.error.c_str());
+    for (int w = 0; w < vfuzz::kContextWords; ++w)
+      std::printf(" %08X", calls.context()[w]);
     std::printf("\n");
-  };
-  vfuzz::runSequence(c, texts, call, after);
+    if (!found) break;
+  }
 }
 
 void report(const char* title, std::vector<Result> results, bool budget) {

@@ -40,7 +40,8 @@ bool frameFits(Signal& s) {
 // Assembles the bytes into cBits. Sets count to the complete bytes and
 // mark to the repeat marker (twice the byte index where the repeat part
 // begins, minus one when it begins inside a byte; -1 for none). False when
-// the frame does not form whole bytes ending at its trailing gap.
+// the frame does not form whole bytes ending at its trailing gap, or runs
+// into a seventeenth byte.
 bool readBytes(Signal& s, int& count, int& mark) {
   const float* repeatFirstOff = s.pDuration + 2 * s.nSingle + 1;
   const float* repeatLastOff = s.pDuration + 2 * (s.nSingle + s.nRepeat) - 1;
@@ -64,12 +65,11 @@ bool readBytes(Signal& s, int& count, int& mark) {
       continue;
     }
     if (q == s.pFrameEnd) return false;
+    // A frame that runs into a seventeenth byte is no Airboard frame, be
+    // that byte complete or not: sixteen is the most there are.
+    if (i >= kMaxBytes) return false;
     if (m > kLastData || t % kTicksPerBit > kMaxTickFrac) break;
-    // Bits of a byte beyond the buffer are not kept: should that byte be
-    // completed, the frame has too many bytes and is rejected; if not, the
-    // incomplete byte is not shown anyway.
-    if (i < kMaxBytes)
-      s.cBits[i] |= static_cast<unsigned char>((1 << m) - (1 << h));
+    s.cBits[i] |= static_cast<unsigned char>((1 << m) - (1 << h));
     h = m + 1;  // the next mark is the 0 bit at position m
   }
   count = i;

@@ -11,26 +11,37 @@
 #include <cstring>
 
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
 namespace {
 
-// Half-bit multiples, in microseconds.
-constexpr float kT = 889.0f;          // 1T, one half-bit
-constexpr float k0_3T = 266.7f;       // 0.3T
-constexpr float k0_5T = 444.5f;       // 0.5T
-constexpr float k1_3T = 1155.7f;      // 1.3T
-constexpr float k1_4T = 1244.6f;      // 1.4T
-constexpr float k1_55T = 1377.95f;    // 1.55T
-constexpr float k2T = 1778.0f;        // 2T
-constexpr float k2_4T = 2133.6f;      // 2.4T
-constexpr float k4_5T = 4000.5f;      // 4.5T
-constexpr float k5_5T = 4889.5f;      // 5.5T
-constexpr float k6_5T = 5778.5f;      // 6.5T
-constexpr float k10T = 8890.0f;       // 10T
-constexpr float k20T = 17780.0f;      // 20T
+// The unit T, one half-bit, and the windows in multiples of it.
+constexpr double kRc5Unit = 889;  // us
+constexpr float kT = units(1, kRc5Unit);
+constexpr float k0_3T = units(0.3, kRc5Unit);
+constexpr float k0_5T = units(0.5, kRc5Unit);
+constexpr float k1_3T = units(1.3, kRc5Unit);
+constexpr float k1_4T = units(1.4, kRc5Unit);
+constexpr float k1_55T = units(1.55, kRc5Unit);
+constexpr float k2T = units(2, kRc5Unit);
+constexpr float k2_4T = units(2.4, kRc5Unit);
+constexpr float k4_5T = units(4.5, kRc5Unit);
+constexpr float k5_5T = units(5.5, kRc5Unit);
+constexpr float k6_5T = units(6.5, kRc5Unit);
+constexpr float k10T = units(10, kRc5Unit);
+constexpr float k20T = units(20, kRc5Unit);
 constexpr float kMaxSpread = 300.0f;  // largest accepted deviation spread, us
+
+// The windows as they were written in microseconds.
+static_assert(kT == 889.0f && k0_3T == 266.7f && k0_5T == 444.5f &&
+                  k1_3T == 1155.7f && k1_4T == 1244.6f && k1_55T == 1377.95f,
+              "RC5 windows up to 1.55T");
+static_assert(k2T == 1778.0f && k2_4T == 2133.6f && k4_5T == 4000.5f &&
+                  k5_5T == 4889.5f && k6_5T == 5778.5f && k10T == 8890.0f &&
+                  k20T == 17780.0f,
+              "RC5 windows from 2T");
 
 constexpr int kMinFrameBursts = 6;
 constexpr int kSeparatorBit = 8;  // RC5x: the bit carried by the separator

@@ -20,10 +20,11 @@ namespace {
 // The table the next decodings run; each child process sets it first.
 const Signal::TestFn* table = Signal::Funcs;
 
-void callThroughTable(unsigned* context, int* bursts, const vt::Input& in,
-                      vt::CallOutputs& out) {
-  Signal s(context, bursts, in.freq, in.single, in.repeat, out.protocol,
-           &out.device, &out.subDevice, &out.obc, out.hex, out.misc, out.error);
+void callThroughTable(unsigned* context, int* bursts, int freq, int once,
+                      int repeat, char* protocol, int* device, int* subDevice,
+                      int* obc, int* hex, char* misc, char* error) {
+  Signal s(context, bursts, freq, once, repeat, protocol, device, subDevice,
+           obc, hex, misc, error);
   s.pFuncs = table;
   s.nextDecoding();
 }

@@ -22,10 +22,13 @@ using namespace vespin;
 
 namespace {
 
-void callVespinWithoutMemo(unsigned* context, int* bursts, const vt::Input& in,
-                           vt::CallOutputs& out) {
+void callVespinWithoutMemo(unsigned* context, int* bursts, int freq, int once,
+                           int repeat, char* protocol, int* device,
+                           int* subDevice, int* obc, int* hex, char* misc,
+                           char* error) {
   rescan::setEnabled(false);
-  vt::callVespin(context, bursts, in, out);
+  Vespin(context, bursts, freq, once, repeat, protocol, device, subDevice, obc,
+         hex, misc, error);
 }
 
 void expectSameDecodings(const std::vector<vt::Input>& inputs) {

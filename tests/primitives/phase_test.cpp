@@ -76,6 +76,22 @@ TEST(PhaseBit, BridgesShortDropouts) {
   EXPECT_EQ(s->phaseBit(), 0);  // 150 is neither a half-bit nor a dropout
 }
 
+// A dropout is bridged up to maxDropout (111 us) and no further: just
+// outside, the short duration is neither a half-bit nor a dropout.
+TEST(PhaseBit, DropoutBridgeEndsAtMaxDropout) {
+  struct Case {
+    int dropout, result;
+  };
+  for (Case c : {Case{111, 1}, Case{112, 0}}) {
+    SignalOver s({400, c.dropout, 400, 444, 400, 30000}, 3, 0);
+    s.frame(0, 3);
+    phaseWindows(*s);
+    s->minNext = 160;
+    EXPECT_EQ(s->phaseBit(), c.result) << c.dropout;
+    EXPECT_EQ(s->nBit, c.result) << c.dropout;
+  }
+}
+
 TEST(PhaseBit, BridgeMayNotReachTheTrailingGap) {
   SignalOver s({444, 400, 100, 30000}, 2, 0);
   s.frame(0, 2);

@@ -112,9 +112,9 @@ TEST(Airboard, AtMostSixteenBytes) {
 }
 
 // A frame of sixteen bytes that ends inside the repeat part reads on into
-// the bits of a seventeenth byte until a space ends the bytes. Those bits
-// belong to no complete byte: the frame still yields its sixteen.
-TEST(Airboard, SixteenBytesThenBitsOfAnIncompleteOne) {
+// the bits of a seventeenth byte until a space ends the bytes. A frame that
+// runs into a seventeenth byte is rejected, complete or not.
+TEST(Airboard, SixteenBytesThenBitsOfAnIncompleteOneAreRejected) {
   std::vector<int> d;
   for (int k = 0; k < 16; ++k) {  // byte 0xFF: a start bit, then ones
     d.push_back(kMark);
@@ -127,10 +127,7 @@ TEST(Airboard, SixteenBytesThenBitsOfAnIncompleteOne) {
     d.push_back(off);
   }
   auto r = vt::decodeAll(d, kFreq, 0, static_cast<int>(d.size() / 2));
-  const vt::Decoding* x = withPrefix(r, "AirB");
-  ASSERT_NE(x, nullptr);
-  EXPECT_EQ(x->protocol,
-            "AirB16-;FF.FF.FF.FF.FF.FF.FF.FF.FF.FF.FF.FF.FF.FF.FF.FF");
+  EXPECT_EQ(withPrefix(r, "AirB"), nullptr) << r[0];
 }
 
 // A frame that ends inside the repeat part on a space that completes a byte

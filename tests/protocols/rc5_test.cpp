@@ -243,3 +243,20 @@ TEST(RC5, StrongPreemptionSilencesPlainRC5ButNotRC5x) {
 }
 
 VT_SAMPLE(kTestRC5, "RC5", 36000, [] { return rc5Frame(1, 0, 5, 53); });
+
+// The single half-bit window ends at 1.3T (1155.7 us): a half-bit just
+// inside is read as one, just outside as a double that breaks the frame.
+TEST(RC5, SingleHalfBitWindowEndsAt1_3T) {
+  struct Case {
+    int us;
+    const char* protocol;  // "" for no decoding
+  };
+  const std::vector<int> base = rc5Frame(1, 0, 5, 53).durations(kGap);
+  ASSERT_EQ(base[4], kHalf);  // a single half-bit between two others
+  for (Case c : {Case{1155, "RC5"}, Case{1156, ""}}) {
+    std::vector<int> d = base;
+    d[4] = c.us;
+    auto r = vt::decodeAll(d, 36000, static_cast<int>(d.size() / 2), 0);
+    EXPECT_EQ(r.empty() ? "" : r[0].protocol, c.protocol) << c.us;
+  }
+}

@@ -403,4 +403,18 @@ TEST(Xmp, NotXmp) {
   EXPECT_FALSE(xmpLike(frame(210, kUnit)));
 }
 
+// A jittered frame that two unit scales explain about equally well: the
+// fit bonus of a half whose checksum holds (its nibbles sum to a multiple of
+// 16) picks the scale whose halves both hold (564EDEAE 5BA23C50) over a
+// slightly closer fit whose halves do not (564FEEBE 6BA33D50).
+TEST(XMP, HalfChecksumBonusDecidesBetweenCloseFits) {
+  const std::vector<int> d = {
+      210, 1315, 210, 1419, 210, 1171,  210, 2561, 210, 2394, 210, 2470,
+      210, 2013, 210, 2492, 210, 13800, 210, 1385, 210, 2088, 210, 1972,
+      210, 1009, 210, 1094, 210, 2286,  210, 1328, 210, 697,  210, 80000};
+  auto r = vt::decodeAll(d, kFreq, static_cast<int>(d.size() / 2), 0);
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r[0].protocol, "XMP:129.416-564EDEAE5BA23C50") << r[0];
+}
+
 VT_SAMPLE(kTestXMP, "XMP-1", kFreq, [] { return press(XmpFrame(), 1, false); });

@@ -64,37 +64,29 @@ std::vector<Input> sampleInputs() {
 
 std::string decodeAll(const std::vector<Input>& inputs, DecodeCall call) {
   constexpr int kMaxCalls = 16;
+  constexpr int kWordsShown = 10;  // context words written per call
   std::string text;
+  vespin::Decoding d;
   for (const Input& in : inputs) {
-    unsigned context[10] = {};
-    std::copy(in.context, in.context + 6, context);
-    std::vector<int> bursts = in.bursts;
+    vespin::DecodingCalls calls(in.bursts, in.freq, in.single, in.repeat, call);
+    calls.setOptions(in.device, in.subDevice);
+    std::copy(in.context, in.context + 6, calls.context());
     for (int n = 0; n < kMaxCalls && in.single + in.repeat >= 2; ++n) {
-      CallOutputs out{};
-      out.device = in.device;
-      out.subDevice = in.subDevice;
-      out.obc = -1;
-      std::fill(out.hex, out.hex + 4, -1);
-      call(context, bursts.data(), in, out);
+      const bool found = calls.next(d);
       char line[1024];
       std::snprintf(line, sizeof line, "%s|%d|%d|%d|%d|%d|%d|%d|%s|%s",
-                    out.protocol, out.device, out.subDevice, out.obc,
-                    out.hex[0], out.hex[1], out.hex[2], out.hex[3], out.misc,
-                    out.error);
+                    d.protocol.c_str(), d.device, d.subDevice, d.obc, d.hex[0],
+                    d.hex[1], d.hex[2], d.hex[3], d.misc.c_str(),
+                    d.error.c_str());
       text += line;
-      for (unsigned w : context) text += " " + std::to_string(w);
+      for (int w = 0; w < kWordsShown; ++w)
+        text += " " + std::to_string(calls.context()[w]);
       text += "\n";
-      if (out.protocol[0] == 0) break;
+      if (!found) break;
     }
     text += "--\n";
   }
   return text;
-}
-
-void callVespin(unsigned* context, int* bursts, const Input& in,
-                CallOutputs& out) {
-  Vespin(context, bursts, in.freq, in.single, in.repeat, out.protocol,
-         &out.device, &out.subDevice, &out.obc, out.hex, out.misc, out.error);
 }
 
 std::string decodeAllInChild(const std::vector<Input>& inputs,

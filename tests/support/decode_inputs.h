@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "decodings.h"
+
 namespace vt {
 
 struct Input {
@@ -22,15 +24,8 @@ struct Input {
 std::vector<Input> hostileInputs();
 std::vector<Input> sampleInputs();
 
-// The outputs of one call, as the decoder left them.
-struct CallOutputs {
-  char protocol[256], misc[256], error[256];
-  int device, subDevice, obc, hex[4];
-};
-
-// Makes one decoder call on `bursts` with the caller's arguments.
-using DecodeCall = void (*)(unsigned* context, int* bursts, const Input& in,
-                            CallOutputs& out);
+// Makes one decoder call: Vespin or a stand-in with its signature.
+using DecodeCall = vespin::Entry;
 
 // Decodes every input completely (calls until the name comes back empty,
 // at most 16), as the export does, in the calling thread; returns every
@@ -41,9 +36,8 @@ std::string decodeAll(const std::vector<Input>& inputs, DecodeCall call);
 // that keep some as the caller's process has it.
 std::string decodeAllInChild(const std::vector<Input>& inputs, DecodeCall call);
 
-// One call of Vespin with the input's arguments.
-void callVespin(unsigned* context, int* bursts, const Input& in,
-                CallOutputs& out);
+// Vespin itself.
+constexpr DecodeCall callVespin = Vespin;
 
 // Expects the two texts to agree line by line (so that a difference shows
 // where it is).

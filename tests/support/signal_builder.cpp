@@ -99,20 +99,13 @@ std::vector<Decoding> decodeAll(std::vector<int> durations, int freq,
                                 int singleBursts, int repeatBursts, int device,
                                 int subDevice, int maxDecodings) {
   std::vector<Decoding> out;
-  unsigned context[16] = {0};
-  for (int n = 0; n < maxDecodings; ++n) {
-    char protocol[256] = {0}, misc[256] = {0}, error[256] = {0};
-    Decoding d;
-    d.device = device;
-    d.subDevice = subDevice;
-    Vespin(context, durations.data(), freq, singleBursts, repeatBursts,
-           protocol, &d.device, &d.subDevice, &d.obc, d.hex, misc, error);
-    if (protocol[0] == 0) break;
-    d.protocol = protocol;
-    d.misc = misc;
-    d.error = error;
-    d.context[0] = context[0];
-    d.context[1] = context[1];
+  vespin::DecodingCalls calls(std::move(durations), freq, singleBursts,
+                              repeatBursts);
+  calls.setOptions(device, subDevice);
+  Decoding d;
+  while (static_cast<int>(out.size()) < maxDecodings && calls.next(d)) {
+    d.context[0] = calls.context()[0];
+    d.context[1] = calls.context()[1];
     out.push_back(d);
   }
   return out;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "decodings.h"
+
 namespace vt {
 
 constexpr bool kLsbFirst = false;
@@ -70,23 +72,17 @@ class Train {
 // Frames one after the other, each followed by a space of `gap` us.
 Train sequence(std::initializer_list<Train> frames, int gap);
 
-// One decoding reported by Vespin.
-struct Decoding {
-  std::string protocol;
-  int device = -1;
-  int subDevice = -1;
-  int obc = -1;
-  int hex[4] = {-1, -1, -1, -1};
-  std::string misc;
-  std::string error;
+// One decoding reported by Vespin, with the context words after its call.
+struct Decoding : vespin::Decoding {
   unsigned context[2] = {0, 0};  // context words 0 and 1 after the call
 };
 
 std::ostream& operator<<(std::ostream& os, const Decoding& d);
 
-// Calls Vespin until it reports an empty name (at most maxDecodings times),
-// with the context reset first, as the export does. device / subDevice are
-// the option inputs (-1 for none) and are set again before every call.
+// Calls Vespin until it reports an empty name (at most maxDecodings
+// decodings), with the context reset first, through the decoding API. device /
+// subDevice are the option inputs (-1 for none) and are set again before every
+// call.
 std::vector<Decoding> decodeAll(std::vector<int> durations, int freq,
                                 int singleBursts, int repeatBursts,
                                 int device = -1, int subDevice = -1,

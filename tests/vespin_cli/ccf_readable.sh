@@ -17,8 +17,8 @@ for conf in "$conf_dir"/*.conf; do
   [ -f "$work/doc.xml" ] && ccf_lines < "$work/doc.xml" >> "$work/ccf.txt"
   rm -f "$work/doc.xml"
 done
-for doc in "$golden_dir"/*.xml.gz; do
-  gzip -dc "$doc" | ccf_lines >> "$work/ccf.txt"
+for doc in "$golden_dir"/*.xml; do
+  ccf_lines < "$doc" >> "$work/ccf.txt"
 done
 
 lines=$(wc -l < "$work/ccf.txt")

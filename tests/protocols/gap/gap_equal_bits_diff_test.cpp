@@ -46,30 +46,34 @@ namespace {
 // carry it; it is taken off before outputs are compared.
 constexpr const char* kMark = "|EQ ";
 
-void markIfReported(unsigned long before, vt::CallOutputs& out) {
+// error has the decoding API's room: kTextRoom characters and NUL.
+void markIfReported(unsigned long before, char* error) {
   if (gaputil::equalBitsReports() == before) return;
   const gaputil::EqualBitsFrame f = gaputil::lastEqualBitsFrame();
-  const size_t len = std::strlen(out.error);
-  std::snprintf(out.error + len, sizeof out.error - len, "%s%d %d", kMark,
-                f.start, f.bursts);
+  const size_t len = std::strlen(error);
+  const size_t room = vespin::kTextRoom + 1;
+  if (len + 1 >= room) return;
+  std::snprintf(error + len, room - len, "%s%d %d", kMark, f.start, f.bursts);
 }
 
-void vespinCall(unsigned* context, int* bursts, const vt::Input& in,
-                vt::CallOutputs& out) {
+void vespinCall(unsigned* context, int* bursts, int freq, int once,
+                int repeat, char* protocol, int* device, int* subDevice,
+                int* obc, int* hex, char* misc, char* error) {
   const unsigned long before = gaputil::equalBitsReports();
-  Vespin(context, bursts, in.freq, in.single, in.repeat, out.protocol,
-         &out.device, &out.subDevice, &out.obc, out.hex, out.misc, out.error);
-  markIfReported(before, out);
+  Vespin(context, bursts, freq, once, repeat, protocol, device, subDevice, obc,
+         hex, misc, error);
+  markIfReported(before, error);
 }
 
-void scanCall(unsigned* context, int* bursts, const vt::Input& in,
-              vt::CallOutputs& out) {
-  if (in.single < 0 || in.repeat < 0 || in.single + in.repeat < 2) return;
+void scanCall(unsigned* context, int* bursts, int freq, int once, int repeat,
+              char* protocol, int* device, int* subDevice, int* obc, int* hex,
+              char* misc, char* error) {
+  if (once < 0 || repeat < 0 || once + repeat < 2) return;
   const unsigned long before = gaputil::equalBitsReports();
-  Signal s(context, bursts, in.freq, in.single, in.repeat, out.protocol,
-           &out.device, &out.subDevice, &out.obc, out.hex, out.misc, out.error);
+  Signal s(context, bursts, freq, once, repeat, protocol, device, subDevice,
+           obc, hex, misc, error);
   s.scanFrames();
-  markIfReported(before, out);
+  markIfReported(before, error);
 }
 
 // The calls of each input: decodeAllInChild's text cut at its "--" lines.

@@ -352,6 +352,28 @@ TEST(ThirteenBits, Dishplayer) {
   EXPECT_EQ(p.s->pLead1, p.s->pDuration);
 }
 
+// Three frames, each led by its 1 + 11 unit burst and closed by one: the
+// Airboard reading of the whole train does not stand in the way of the
+// Dishplayer reading and its two copies.
+TEST(ThirteenBits, DishplayerSentThreeTimes) {
+  auto bit = burst(535, 2675, 1605);
+  vt::Train frame;
+  frame.pair(535, 5885)
+      .bits(16, 6, vt::kMsbFirst, bit)
+      .bits(1, 5, vt::kMsbFirst, bit)
+      .bits(0, 2, vt::kMsbFirst, bit)
+      .pair(535, 5885);
+  vt::Train t = frame;
+  t.repeat(3);
+  auto d = vt::decodeOnce(t, 38400);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0].protocol, "Dishplayer") << d[0];
+  EXPECT_EQ(d[0].device, 0);
+  EXPECT_EQ(d[0].subDevice, 1);
+  EXPECT_EQ(d[0].obc, 16);
+  EXPECT_EQ(d[0].misc, "+ 2 copies");
+}
+
 TEST(ShortFrames, LookUpsStayInsideTheStoredSignal) {
   gaptest::decodeEveryCut(pid0001({0x16, 0x16, 0x16}), 0);
   vt::Train pace;

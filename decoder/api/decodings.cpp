@@ -1,0 +1,48 @@
+#include "decodings.h"
+
+#include <utility>
+
+namespace vespin {
+
+DecodingCalls::DecodingCalls(std::vector<int> bursts, int freq, int once,
+                             int repeat, Entry entry)
+    : bursts_(std::move(bursts)),
+      freq_(freq),
+      once_(once),
+      repeat_(repeat),
+      entry_(entry) {
+  const long long needed = 2 * (static_cast<long long>(once > 0 ? once : 0) +
+                                (repeat > 0 ? repeat : 0));
+  if (static_cast<long long>(bursts_.size()) < needed)
+    bursts_.resize(static_cast<size_t>(needed));
+  if (bursts_.empty()) bursts_.push_back(0);  // a valid pointer to pass
+}
+
+bool DecodingCalls::next(Decoding& d) {
+  char protocol[kTextRoom + 1] = "", misc[kTextRoom + 1] = "",
+                            error[kTextRoom + 1] = "";
+  d.device = device_;
+  d.subDevice = subDevice_;
+  d.obc = -1;
+  for (int& h : d.hex) h = -1;
+  entry_(context_, bursts_.data(), freq_, once_, repeat_, protocol, &d.device,
+         &d.subDevice, &d.obc, d.hex, misc, error);
+  // Guard against a text filled to the brim without its terminator.
+  protocol[kTextRoom] = misc[kTextRoom] = error[kTextRoom] = '\0';
+  d.protocol.assign(protocol);
+  d.misc.assign(misc);
+  d.error.assign(error);
+  return !d.protocol.empty();
+}
+
+std::vector<Decoding> decodeAll(std::vector<int> bursts, int freq, int once,
+                                int repeat, int maxDecodings, Entry entry) {
+  DecodingCalls calls(std::move(bursts), freq, once, repeat, entry);
+  std::vector<Decoding> decodings;
+  Decoding d;
+  while (static_cast<int>(decodings.size()) < maxDecodings && calls.next(d))
+    decodings.push_back(d);
+  return decodings;
+}
+
+}  // namespace vespin

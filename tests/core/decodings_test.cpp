@@ -1,0 +1,97 @@
+// The decoding API over a stand-in entry: the call-until-empty loop and its
+// limit, the option inputs of every call, the text room and the durations
+// the entry is given.
+#include "decodings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The stand-in reports `reports` decodings named "D<n>", then none; it
+// records what each call was given.
+struct Script {
+  int reports = 0;
+  int calls = 0;
+  std::vector<int> devices, bursts;
+  bool fillMisc = false;  // writes kTextRoom + 1 characters, no terminator
+} script;
+
+void standIn(unsigned* context, int* bursts, int, int once, int repeat,
+             char* protocol, int* device, int*, int* obc, int*, char* misc,
+             char*) {
+  script.devices.push_back(*device);
+  script.bursts.assign(bursts, bursts + 2 * (once + repeat));
+  context[0] += 1;
+  protocol[0] = 0;
+  if (script.calls++ >= script.reports) return;
+  std::snprintf(protocol, vespin::kTextRoom + 1, "D%d", script.calls);
+  *device = 7;
+  *obc = script.calls;
+  if (script.fillMisc) std::memset(misc, 'm', vespin::kTextRoom + 1);
+}
+
+void reset(int reports) {
+  script = Script();
+  script.reports = reports;
+}
+
+}  // namespace
+
+TEST(DecodingApi, CallsUntilTheNameComesBackEmpty) {
+  reset(3);
+  auto d = vespin::decodeAll({1, 2, 3, 4}, 38000, 2, 0, vespin::kMaxDecodings,
+                             standIn);
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[2].protocol, "D3");
+  EXPECT_EQ(d[2].obc, 3);
+  EXPECT_EQ(script.calls, 4);
+}
+
+// Just inside the limit the empty call is made; at the limit it is not.
+TEST(DecodingApi, StopsAtTheLimit) {
+  struct Case {
+    int reports, limit;
+    size_t decodings;
+    int calls;
+  };
+  for (Case c : {Case{9, 10, 9, 10}, Case{10, 10, 10, 10}, Case{11, 10, 10, 10},
+                 Case{1, 0, 0, 0}}) {
+    reset(c.reports);
+    auto d = vespin::decodeAll({1, 2, 3, 4}, 0, 2, 0, c.limit, standIn);
+    EXPECT_EQ(d.size(), c.decodings) << c.reports << "/" << c.limit;
+    EXPECT_EQ(script.calls, c.calls) << c.reports << "/" << c.limit;
+  }
+}
+
+TEST(DecodingApi, OptionsEnterEveryCallAndTheContextCarriesOver) {
+  reset(2);
+  vespin::DecodingCalls calls({1, 2, 3, 4}, 0, 2, 0, standIn);
+  calls.setOptions(-5, -1);
+  vespin::Decoding d;
+  EXPECT_TRUE(calls.next(d));
+  EXPECT_EQ(d.device, 7);
+  EXPECT_TRUE(calls.next(d));
+  EXPECT_FALSE(calls.next(d));
+  EXPECT_EQ(script.devices, (std::vector<int>{-5, -5, -5}));
+  EXPECT_EQ(calls.context()[0], 3u);
+}
+
+TEST(DecodingApi, MissingDurationsAreZero) {
+  reset(0);
+  vespin::DecodingCalls calls({1, 2, 3}, 0, 2, 1, standIn);
+  vespin::Decoding d;
+  EXPECT_FALSE(calls.next(d));
+  EXPECT_EQ(script.bursts, (std::vector<int>{1, 2, 3, 0, 0, 0}));
+}
+
+TEST(DecodingApi, ATextFilledToTheBrimIsCutAtTheRoom) {
+  reset(1);
+  script.fillMisc = true;
+  auto d = vespin::decodeAll({1, 2, 3, 4}, 0, 2, 0, 10, standIn);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].misc, std::string(vespin::kTextRoom, 'm'));
+}
