@@ -233,6 +233,20 @@ TEST(BatchRun, AnExistingFolderIsReused) {
       contains(tt::read_file(dir / "out/sony/TV.lircd.xml"), "<lircremotes "));
 }
 
+TEST(BatchRun, AFolderOutputIsReplacedWhole) {
+  // A per-remote format: the second run's folder replaces the first's.
+  tt::TempDir dir;
+  copy_to(tt::example("nec-tv.lircd.conf"), dir / "in/tv.conf");
+  std::vector<std::string> args = {"--batch=out", "--format=irdb", "in"};
+  ASSERT_EQ(tt::tavrel(args, tt::in_dir(dir.path())).status, 0);
+  std::vector<std::string> first = tree(dir / "out");
+  ASSERT_FALSE(first.empty());
+  tt::write_file(dir / "out/tv/stale.csv", "old");
+  tt::Run again = tt::tavrel(args, tt::in_dir(dir.path()));
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(tree(dir / "out"), first);
+}
+
 TEST(BatchRun, TheOutputFolderInsideTheInputIsNotRead) {
   // The output of "a.conf.b.conf" has a configuration file's name.
   tt::TempDir dir;
