@@ -143,8 +143,8 @@ static void print_usage() {
 }
 
 int read_options(int argc, char** argv) {
-  // The bad-option row prints the first usage line and nothing else, so
-  // getopt's own diagnostic stays off.
+  // An unknown option or a missing argument prints the first usage line
+  // and nothing else, so getopt's own diagnostic stays off.
   opterr = 0;
   for (;;) {
     int c = getopt_long(argc, argv, "hvo:r:d::f:j:q", long_options, nullptr);

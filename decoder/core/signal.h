@@ -1,7 +1,8 @@
 // The decoder's working object: one Signal is built per Vespin call over a
 // float copy of the caller's durations. The frame scan, the result
 // finishing, the primitives and all protocol tests are its member functions;
-// the members below are the data model they share.
+// the members below are the state they share: the durations, the frame
+// under test, its duration sets and the caller's outputs.
 //
 // Members are public on purpose: protocol sources keep their own small
 // helpers as file-local functions that read the frame through a Signal&.
@@ -188,12 +189,18 @@ class Signal {
 #define PROTOCOL_TEST(id, name, coding) void try##id();
 #include "core/protocol_tests.def"
 #undef PROTOCOL_TEST
+  // The gap test's rule for one-cluster frames of equal data bits; the frame
+  // scan runs it on a frame only after every test declined it. True when it
+  // reported (as the gap test).
+  bool tryGapEqualBits();  // protocols/gap/gap.cpp
 
   // Helpers of individual tests.
   int moreBlaupunkt(int count);  // protocols/xx.cpp
   int decodeAsync(float* p, int bitPos, int runMask, double minT, double maxT,
                   int charBits, int minBits);  // protocols/async.cpp
 
+  // The gap test itself; with equalBits its rule for equal data bits.
+  void gapTest(bool equalBits);  // protocols/gap/gap.cpp
   // Branches of the gap test by decoded bit count. Each returns true when
   // the gap test ends there (a decoding was written, or the branch decided
   // there is none) and false to fall back to the generic "Gap-" result.
@@ -217,7 +224,7 @@ class Signal {
   bool gapBits48(const GapFrame& g);  // protocols/gap/kaseikyo.cpp
   bool gapBits56(const GapFrame& g);  // protocols/gap/kaseikyo.cpp
 
-  // --- members, in the order of the data model ---------------------------
+  // --- the shared state: durations, frame, duration sets, outputs --------
   unsigned int* pContext;   // the caller's context words
   float* pDuration;         // owned: once, repeat, repeat copy, extra, 4 zeros
   float* pRepeat2;          // start of the second copy of the repeat part
@@ -281,7 +288,8 @@ class Signal {
   setOff sOff;
   setBurst sBurst;
 
-  // --- beyond the data model ---------------------------------------------
+  // --- bookkeeping of this implementation: the dispatch table, storage
+  // bounds and the caller's own buffers ------------------------------------
   // The dispatch table the frame scan runs: Funcs. Unit tests of the scan
   // and the finishing step point it at a table of fake tests.
   const TestFn* pFuncs = Funcs;

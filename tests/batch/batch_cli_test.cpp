@@ -142,7 +142,7 @@ TEST(BatchRun, OutputsAreThoseOfSingleRuns) {
     tt::TempDir dir;
     good_tree(dir / "in");
     std::vector<std::string> args = {"--batch=out", "-j", "2", "in"};
-    if (name != tavrel::kDefaultFormat) args.push_back("--format=" + name);
+    if (name != "xml") args.push_back("--format=" + name);
     tt::Run batch = tt::tavrel(args, tt::in_dir(dir.path(), env));
     EXPECT_EQ(batch.status, 0) << batch.err;
     EXPECT_EQ(batch.out, "");
@@ -294,6 +294,25 @@ TEST(BatchRun, BadInputsAreReportedAndTheRestConverts) {
   EXPECT_EQ(tree(dir / "out"), (std::vector<std::string>{"in", "in/good.xml"}));
   std::string json = tt::read_file(dir / "s.json");
   EXPECT_TRUE(contains(json, "\"timed_out\": 1")) << json;
+}
+
+// An html batch adds its index page: every file with its status, a link to
+// each page written, a failed file with its message; a name that needs it
+// is percent-encoded in the link.
+TEST(BatchRun, HtmlBatchWritesItsIndex) {
+  tt::TempDir dir;
+  copy_to(tt::example("nec-tv.lircd.conf"), dir / "in/good tv.conf");
+  copy_to(corpus("error-unknown-keyword.lircd.conf"), dir / "in/refused.conf");
+  tt::Run batch =
+      tt::tavrel({"--batch=out", "-f", "html", "in"}, tt::in_dir(dir.path()));
+  EXPECT_EQ(batch.status, 1) << batch.err;
+  EXPECT_EQ(tree(dir / "out"),
+            (std::vector<std::string>{"good tv.html", "index.html"}));
+  std::string index = tt::read_file(dir / "out/index.html");
+  for (const char* part :
+       {"href=\"good%20tv.html\"", "in/good tv.conf", "in/refused.conf",
+        "parsing of config file failed", "NEC"})
+    EXPECT_TRUE(contains(index, part)) << part;
 }
 
 TEST(BatchRun, AFullDiskFailsOnlyTheFilesThatDoNotFit) {

@@ -1,6 +1,7 @@
-// The command line of tavrel: every row of its failure table with the
-// stream and exit status, the settings echo and the library's messages at
-// each debug level.
+// The command line of tavrel: every way a run can fail before or while it
+// reads the configuration (bad options, argument counts, files that cannot
+// be opened or parsed), each with its message, stream and exit status; the
+// settings echo; and the library's messages at each debug level.
 #include <gtest/gtest.h>
 
 #include "tool_test_support.h"
@@ -25,9 +26,12 @@ const char* const kUsage =
     "\t -f --format=format\t\toutput format, one of:\n"
     "\t\txml        the XML document (default)\n"
     "\t\tjson       the XML document's content as JSON\n"
+    "\t\tflipper    Flipper Zero .ir files, one per remote (-o names a "
+    "folder)\n"
     "\t\tirdb       IR database CSV files, one per remote (-o names a "
     "folder)\n"
-    "\t\tbroadlink  Broadlink base64 packets as JSON\n";
+    "\t\tbroadlink  Broadlink base64 packets as JSON\n"
+    "\t\thtml       an HTML report with the codes' waveforms\n";
 const char* const kVersion = "tavrel 0.1.2 using LIRC version 0.9.0.\n";
 
 }  // namespace

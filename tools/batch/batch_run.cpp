@@ -23,6 +23,7 @@
 #include "batch/workers.h"
 #include "settings.h"
 #include "writers/formats.h"
+#include "writers/html_index.h"
 
 namespace tavrel {
 
@@ -129,6 +130,8 @@ class Batch : public WorkerEvents {
   ProgressState state() const;
   void say(const std::string& text);
   bool write_summary();
+  // The HTML index page of an html batch: every file, linked to its page.
+  void write_index() const;
 
   ConversionWork work_;
   ProgressLine progress_;
@@ -269,6 +272,24 @@ bool Batch::write_summary() {
   return false;
 }
 
+void Batch::write_index() const {
+  std::vector<HtmlIndexEntry> entries;
+  entries.reserve(report_.files.size());
+  for (const BatchEntry& e : report_.files) {
+    HtmlIndexEntry entry;
+    entry.input = e.input;
+    entry.converted = e.result.status == FileStatus::kConverted;
+    if (entry.converted) entry.link = e.output;
+    entry.status = status_name(e.result.status);
+    entry.message = e.result.message;
+    entry.counts = e.result.counts;
+    for (const auto& [protocol, codes] : e.result.protocols)
+      entry.protocols[protocol] = static_cast<int>(codes);
+    entries.push_back(std::move(entry));
+  }
+  write_html_index(outdir_ + "/" + kIndexPage, entries);
+}
+
 int Batch::run() {
   start_ = std::chrono::steady_clock::now();
   sigset_t stops = stop_signal_set();
@@ -284,11 +305,7 @@ int Batch::run() {
   for (BatchEntry& e : report_.files)
     if (e.result.status == FileStatus::kPending)
       e.result.status = FileStatus::kInterrupted;
-  if (report_.format == kIndexedFormat) {
-    // TO WIRE: write_html_index(outdir_ + "/" + kIndexPage, entries) of
-    // writers/html_index.h, one entry per converted file of report_.files
-    // (its input, its output relative to outdir_, its counts).
-  }
+  if (report_.format == kIndexedFormat) write_index();
   progress_.clear();
   bool summary_written = write_summary();
   temp_.remove();

@@ -1,0 +1,25 @@
+#!/bin/bash
+# Writes the pages of the browser test and opens them in headless Chromium.
+# Usage: run_browser_test.sh SAMPLE_PAGES TAVREL EXAMPLES WORK PYTHON SCRIPT
+#   SAMPLE_PAGES  the program writing the pages of hand-made models
+#   TAVREL        the tavrel binary, for pages of the shipped examples and
+#                 of fixtures/hostile-names.lircd.conf (tavrel-<name>.html,
+#                 the configuration copied beside as tavrel-<name>.conf)
+#   EXAMPLES      the folder of the shipped examples
+#   WORK          a folder of the build: pages/ and screenshots/ go there
+#   PYTHON        Debian's python3, with its Selenium
+#   SCRIPT        browser_test.py
+set -euo pipefail
+sample_pages="$1" tavrel="$2" examples="$3" work="$4" python="$5" script="$6"
+
+pages="$work/pages"
+rm -rf "$pages"
+mkdir -p "$pages" "$work/screenshots"
+"$sample_pages" "$pages"
+fixtures="$(dirname "$script")/fixtures"
+for conf in "$examples"/*.lircd.conf "$fixtures"/hostile-names.lircd.conf; do
+  name="$(basename "$conf" .lircd.conf)"
+  cp "$conf" "$pages/tavrel-$name.conf"
+  "$tavrel" --format=html -o "$pages/tavrel-$name.html" "$conf" 2>/dev/null
+done
+exec "$python" "$script" "$pages" "$work/screenshots"

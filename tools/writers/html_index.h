@@ -1,0 +1,35 @@
+// The index page of a batch run in HTML: every file with its status and
+// counts, linked to its page; the files that failed with their message;
+// the protocols of the whole collection. A filter box narrows the list.
+#ifndef TAVREL_TOOLS_WRITERS_HTML_INDEX_H
+#define TAVREL_TOOLS_WRITERS_HTML_INDEX_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "conversion_model.h"
+
+namespace tavrel {
+
+struct HtmlIndexEntry {
+  std::string input;  // the configuration file's path as given
+  // Its page, relative to the folder of the index; empty when there is
+  // none (a failed file).
+  std::string link;
+  bool converted = false;  // the page was written
+  std::string status;      // shown as is, e.g. "converted", "crashed"
+  std::string message;     // what went wrong, for a failed file
+  ConversionCounts counts;
+  // Codes per protocol of their first decoding.
+  std::map<std::string, int> protocols;
+};
+
+// Writes the index page at path, the files in the order given. A failure
+// to open or write ends the run with a message, as for any page.
+void write_html_index(const std::string& path,
+                      const std::vector<HtmlIndexEntry>& files);
+
+}  // namespace tavrel
+
+#endif  // TAVREL_TOOLS_WRITERS_HTML_INDEX_H
