@@ -48,6 +48,11 @@ void parse_survived() {
   survived_fd = -1;
 }
 
+void run_as_guarded_child(int (*work)(bool guarded), int fd) {
+  survived_fd = fd;
+  std::exit(work(true));
+}
+
 int run_guarded(int (*work)(bool guarded), unsigned parse_seconds) {
   int fds[2];
   if (::pipe(fds) != 0) return work(false);

@@ -24,6 +24,14 @@ constexpr unsigned kParseSeconds = 60;
 int run_guarded(int (*work)(bool guarded),
                 unsigned parse_seconds = kParseSeconds);
 
+// Runs work as the guarded child of a caller that made this process itself
+// and waits for it (a batch worker): parse_survived() writes one byte to
+// survived_fd, so that the caller tells a crash while the library reads
+// the configuration (no byte) from a later one. Ends the process with
+// work's status.
+[[noreturn]] void run_as_guarded_child(int (*work)(bool guarded),
+                                       int survived_fd);
+
 // Held by the guarded work while the library reads the configuration: a
 // fault then ends the child by its signal, even where a sanitizer would
 // catch it and exit with a status of its own.

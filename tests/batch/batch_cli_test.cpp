@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tool_test_support.h"
+#include "writers/formats.h"
 
 namespace {
 
@@ -133,21 +134,16 @@ std::map<std::string, std::string> output_files(const std::string& path) {
 }
 
 TEST(BatchRun, OutputsAreThoseOfSingleRuns) {
-  struct Case {
-    const char* format;
-    const char* ending;  // of the outputs, after the input's name
-  } cases[] = {
-      {"xml", ".xml"},   {"json", ".json"}, {"broadlink", ".broadlink.json"},
-      {"irdb", ""},  // a folder of files per input
-      {"html", ".html"},
-  };
   const auto env = tt::in_dir("", {{"SOURCE_DATE_EPOCH", "1700000000"}}).env;
-  for (const Case& c : cases) {
+  // Every format of the table; a per-remote one writes a folder per input.
+  for (const tavrel::Format& format : tavrel::formats()) {
+    std::string name = format.name;
+    std::string ending =
+        format.layout == tavrel::Layout::kPerRemote ? "" : format.extension;
     tt::TempDir dir;
     good_tree(dir / "in");
     std::vector<std::string> args = {"--batch=out", "-j", "2", "in"};
-    if (std::string(c.format) != "xml")
-      args.push_back("--format=" + std::string(c.format));
+    if (name != "xml") args.push_back("--format=" + name);
     tt::Run batch = tt::tavrel(args, tt::in_dir(dir.path(), env));
     EXPECT_EQ(batch.status, 0) << batch.err;
     EXPECT_EQ(batch.out, "");
@@ -158,13 +154,13 @@ TEST(BatchRun, OutputsAreThoseOfSingleRuns) {
     for (size_t k = 0; k < kGoodInputs.size(); ++k) {
       std::string stem = kGoodOutputs[k].substr(0, kGoodOutputs[k].size() - 4);
       tt::Run single =
-          tt::tavrel({"-f", c.format, "-o", "single", "in/" + kGoodInputs[k]},
+          tt::tavrel({"-f", name, "-o", "single", "in/" + kGoodInputs[k]},
                      tt::in_dir(dir.path(), env));
       ASSERT_EQ(single.status, 0) << single.err;
       auto expected = output_files(dir / "single");
       EXPECT_FALSE(expected.empty());
-      EXPECT_EQ(output_files(dir / "out/" + stem + c.ending), expected)
-          << c.format << " " << kGoodInputs[k];
+      EXPECT_EQ(output_files(dir / "out/" + stem + ending), expected)
+          << name << " " << kGoodInputs[k];
       fs::remove_all(dir / "single");
     }
   }
@@ -236,6 +232,20 @@ TEST(BatchRun, AnExistingFolderIsReused) {
   EXPECT_EQ(tt::read_file(dir / "out/mine.txt"), "kept");
   EXPECT_TRUE(
       contains(tt::read_file(dir / "out/sony/TV.lircd.xml"), "<lircremotes "));
+}
+
+TEST(BatchRun, AFolderOutputIsReplacedWhole) {
+  // A per-remote format: the second run's folder replaces the first's.
+  tt::TempDir dir;
+  copy_to(tt::example("nec-tv.lircd.conf"), dir / "in/tv.conf");
+  std::vector<std::string> args = {"--batch=out", "--format=irdb", "in"};
+  ASSERT_EQ(tt::tavrel(args, tt::in_dir(dir.path())).status, 0);
+  std::vector<std::string> first = tree(dir / "out");
+  ASSERT_FALSE(first.empty());
+  tt::write_file(dir / "out/tv/stale.csv", "old");
+  tt::Run again = tt::tavrel(args, tt::in_dir(dir.path()));
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(tree(dir / "out"), first);
 }
 
 TEST(BatchRun, TheOutputFolderInsideTheInputIsNotRead) {

@@ -41,12 +41,15 @@ OutputKind output_kind(const Format& format) {
   return {folder ? "" : format.extension, folder};
 }
 
-// A path as shown on a terminal: control characters become '?', so that
-// no file name can move the cursor or change colours.
-std::string shown_path(const std::string& path) {
-  std::string out = path;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+// A text as shown on a terminal: control characters other than newline
+// and tab become '?', so that no file name or message taken from a file
+// can move the cursor or change colours.
+std::string shown_text(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    if (control && c != '\n' && c != '\t') c = '?';
+  }
   return out;
 }
 
@@ -165,7 +168,7 @@ ProgressState Batch::state() const {
 
 void Batch::line(size_t item, const std::string& text) {
   const BatchEntry& e = report_.files[item_file_[item]];
-  say(shown_path(e.input) + ": " + text + "\n");
+  say(shown_text(e.input + ": " + text) + "\n");
   last_line_[item] = text;
 }
 
@@ -184,7 +187,7 @@ void Batch::finished(size_t item, FileResult result) {
   // A conversion that failed has already written its message.
   if (result.status != FileStatus::kConverted &&
       result.message != last_line_[item])
-    say(shown_path(e.input) + ": " + result.message + "\n");
+    say(shown_text(e.input + ": " + result.message) + "\n");
   ++done_;
   codes_ += result.counts.codes;
   if (result.status != FileStatus::kConverted) ++failures_;
@@ -202,7 +205,7 @@ bool Batch::plan() {
   kind_ = output_kind(format);
   std::string failure = make_outdir(outdir_);
   if (!failure.empty()) {
-    message("output folder " + shown_path(outdir_) + " " + failure);
+    message("output folder " + shown_text(outdir_) + " " + failure);
     return false;
   }
   struct stat st;
@@ -210,7 +213,7 @@ bool Batch::plan() {
   if (::stat(outdir_.c_str(), &st) == 0) skip = {true, st.st_dev, st.st_ino};
   WalkResult walk = walk_inputs(bs.paths, bs.pattern, skip);
   for (const WalkProblem& p : walk.problems)
-    message(shown_path(p.path) + ": " + p.message);
+    message(shown_text(p.path + ": " + p.message));
   report_.problems = walk.problems;
   report_.duplicates = walk.duplicates;
 
@@ -232,7 +235,7 @@ bool Batch::plan() {
   for (const std::string& r : reserved_)
     top_names.insert(fold_case(r.substr(0, r.find('/'))));
   if (!temp_.create(outdir_, top_names)) {
-    message("cannot write in output folder " + shown_path(outdir_) + ": " +
+    message("cannot write in output folder " + shown_text(outdir_) + ": " +
             std::strerror(errno));
     return false;
   }
@@ -245,7 +248,7 @@ bool Batch::plan() {
         inputs.count({st.st_dev, st.st_ino}) != 0) {
       e.result.status = FileStatus::kFailed;
       e.result.message = "its output " + final_path + " is an input file";
-      message(shown_path(e.input) + ": " + e.result.message);
+      message(shown_text(e.input + ": " + e.result.message));
       ++done_, ++failures_;
     } else {
       item_file_.push_back(report_.files.size());
@@ -266,7 +269,7 @@ bool Batch::write_summary() {
                         : temp_.path_of("summary.json");
   std::string failure = write_whole(path, summary_json(report_), tmp);
   if (failure.empty()) return true;
-  message("cannot write summary " + shown_path(path) + ": " + failure);
+  message("cannot write summary " + shown_text(path) + ": " + failure);
   return false;
 }
 
@@ -307,7 +310,7 @@ int Batch::run() {
   progress_.clear();
   bool summary_written = write_summary();
   temp_.remove();
-  std::fputs(summary_text(report_).c_str(), stderr);
+  std::fputs(shown_text(summary_text(report_)).c_str(), stderr);
   if (report_.signal != 0) return 128 + report_.signal;
   BatchTotals totals = batch_totals(report_);
   bool all_done = totals.converted == totals.files && totals.files > 0 &&

@@ -19,8 +19,7 @@ namespace {
 constexpr const char kCountsTag[] = "counts";
 constexpr const char kProtocolTag[] = "protocol";
 
-// The conversion and the counts' pipe of this worker, for the guarded
-// child that run_guarded() makes.
+// The conversion and the result pipe of this worker.
 ConversionWork worker_work = nullptr;
 int worker_result_fd = -1;
 
@@ -47,14 +46,16 @@ int counted_conversion(bool guarded) {
 
 }  // namespace
 
-int convert_one(ConversionWork work, const std::string& input,
-                const std::string& output, int result_fd) {
+void convert_one(ConversionWork work, const std::string& input,
+                 const std::string& output, int result_fd) {
   configfile = input;
   outputfilename = output;
   announce_success = false;
   worker_work = work;
   worker_result_fd = result_fd;
-  return run_guarded(counted_conversion);
+  // The guard closes its end after the mark; the record follows on ours.
+  int survived_fd = ::dup(result_fd);
+  run_as_guarded_child(counted_conversion, survived_fd);
 }
 
 std::string result_record(const FileResult& result) {
@@ -74,6 +75,7 @@ std::string result_record(const FileResult& result) {
 }
 
 bool read_result_record(std::string_view text, FileResult* result) {
+  if (!text.empty() && text.front() == kSurvivedMark) text.remove_prefix(1);
   std::istringstream in{std::string(text)};
   std::string tag;
   bool counted = false;

@@ -17,12 +17,19 @@ namespace tavrel {
 // guarded as run_guarded() tells it; returns the exit status.
 using ConversionWork = int (*)(bool guarded, Writer* observer);
 
-// In the worker: converts input into output exactly as a single run with
-// -o output would, without its success message, in a guarded child (so
-// a library crash ends only that child), counting what it converts, and
-// writes the counts record to result_fd. Returns the worker's exit status.
-int convert_one(ConversionWork work, const std::string& input,
-                const std::string& output, int result_fd);
+// In the worker, which is the guarded child of the batch: converts input
+// into output exactly as a single run with -o output would, without its
+// success message, counting what it converts. The result pipe result_fd
+// gets kSurvivedMark once the library has read the configuration, then,
+// when the conversion succeeded, the counts record. Ends the worker with
+// the conversion's status.
+[[noreturn]] void convert_one(ConversionWork work, const std::string& input,
+                              const std::string& output, int result_fd);
+
+// The byte that tells the batch the library read the configuration: a
+// worker that dies after it crashed in the conversion, one that dies
+// before it crashed in the library's parse.
+constexpr char kSurvivedMark = '\x01';
 
 // The counts record: text lines "counts R C F D" and "protocol N NAME".
 std::string result_record(const FileResult& result);

@@ -28,6 +28,8 @@ constexpr size_t kMaxRecord = 1 << 20;
 // Longest wait in poll, so that ticks and time limits are served.
 constexpr int kPollMs = 100;
 constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+// The single run's message for a file the library dies reading.
+constexpr const char kParseFailed[] = "parsing of config file failed";
 
 // The batch process's end of its signal pipe.
 int signal_pipe[2] = {-1, -1};
@@ -115,7 +117,7 @@ class Pool {
   ::close(null_fd);
   ::close(err_w);
   const WorkItem& it = items_[item];
-  std::exit(convert_one(settings_.work, it.input, it.temp_output, result_w));
+  convert_one(settings_.work, it.input, it.temp_output, result_w);
 }
 
 bool Pool::start(size_t item) {
@@ -203,6 +205,12 @@ void Pool::finish(Worker& w, int wstatus) {
     result.message = "stopped after " +
                      std::to_string(settings_.timeout_seconds) +
                      " s without a result";
+  } else if (WIFSIGNALED(wstatus) &&
+             (w.record.empty() || w.record.front() != kSurvivedMark)) {
+    // Died while the library read the file: refused, as a single run
+    // refuses it.
+    result.status = FileStatus::kFailed;
+    result.message = kParseFailed;
   } else if (WIFSIGNALED(wstatus)) {
     const char* name = strsignal(WTERMSIG(wstatus));
     result.status = FileStatus::kCrashed;
