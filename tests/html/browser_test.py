@@ -36,7 +36,7 @@ WRITER_ELEMENTS = {
     "table", "caption", "colgroup", "col", "thead", "tbody", "tr", "th", "td",
     "div", "input", "span", "main", "section", "ul", "li", "code", "button",
     "output", "svg", "path", "text", "rect", "dl", "dt", "dd", "b", "script",
-    "p", "a"}
+    "p", "a", "details", "summary"}
 
 PAGES = ""
 ARTEFACTS = ""
@@ -355,6 +355,28 @@ class IndexPage(unittest.TestCase, PageChecks):
         self.assertTrue(driver.current_url.endswith("/raw.html"))
         self.assertEqual(js("return document.querySelectorAll('tr.f').length"),
                          4)
+
+
+class CollectionIndex(unittest.TestCase, PageChecks):
+    """The index of 3,000 files, one in ten failed."""
+
+    @classmethod
+    def setUpClass(cls):
+        open_page("index-3000.html")
+        screenshot("index-3000")
+
+    def test_policy_lets_the_own_style_and_script_work(self):
+        self.assert_own_assets_work()
+
+    def test_all_rows_and_the_filter(self):
+        self.assertEqual(js("return document.querySelectorAll('tr.f').length"),
+                         3000)
+        self.assertEqual(type_filter("model-1234."), "1 of 3000 shown")
+        self.assertEqual(type_filter("crashed"), "300 of 3000 shown")
+        self.assertEqual(js("return document.querySelectorAll("
+                            "'.failed tbody tr').length"), 300)
+        self.assertEqual(type_filter(""), "3000 of 3000 shown")
+        self.assertIsNone(js("return window.__pwned"))
 
 
 def latin1_fallback(error):

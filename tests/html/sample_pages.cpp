@@ -1,6 +1,7 @@
 // Writes the sample pages of the browser test into a folder: nec.html,
-// raw.html, hostile.html and index.html linking them, and
-// hostile-names.json: the hostile code names as the browser must show them.
+// raw.html, hostile.html and index.html linking them; index-3000.html, the
+// index of a collection of 3,000 files; and hostile-names.json: the hostile
+// code names as the browser must show them.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -70,6 +71,19 @@ int main(int argc, char** argv) {
   bad.message = "<img src=x onerror=\"window.__pwned='msg'\">";
   entries.push_back(bad);
   tavrel::write_html_index(folder + "/index.html", entries);
+
+  // A collection: 3,000 files in 300 maker folders, one in ten failed.
+  constexpr int kFiles = 3000, kMakers = 300, kFailedEvery = 10;
+  std::vector<tavrel::HtmlIndexEntry> collection;
+  for (int i = 0; i < kFiles; ++i) {
+    tavrel::HtmlIndexEntry e = entries[static_cast<size_t>(i % 3)];
+    e.input = "maker-" + std::to_string(i % kMakers) + "/model-" +
+              std::to_string(i) + ".lircd.conf";
+    if (i % kFailedEvery == kFailedEvery - 1)
+      e = bad, e.input += std::to_string(i);
+    collection.push_back(e);
+  }
+  tavrel::write_html_index(folder + "/index-3000.html", collection);
 
   std::ofstream names(folder + "/hostile-names.json");
   const char* separator = "[";

@@ -8,6 +8,10 @@ namespace tavrel {
 
 namespace {
 
+// Up to this many failed files, their list is shown open; a longer one is
+// folded so that the list of all files stays near the top.
+constexpr long long kFailedListedOpen = 20;
+
 // Totals of the whole collection.
 struct Totals {
   long long converted = 0;
@@ -16,7 +20,7 @@ struct Totals {
   long long codes = 0;
   long long failed_codes = 0;
   long long decoded_codes = 0;
-  std::map<std::string, int> protocols;
+  std::map<std::string, long long> protocols;
 };
 
 Totals totals_of(const std::vector<HtmlIndexEntry>& files) {
@@ -50,8 +54,8 @@ std::string summary_html(const Totals& t) {
 std::string file_cell(const HtmlIndexEntry& f) {
   std::string name = html_text(f.input);
   if (f.link.empty()) return "<td class=\"path k\">" + name + "</td>";
-  return "<td class=\"path\"><a class=\"k\" href=\"" + link_target(f.link) +
-         "\">" + name + "</a></td>";
+  return "<td class=\"path\"><a class=\"k\" href=\"" +
+         html_text(link_target(f.link)) + "\">" + name + "</a></td>";
 }
 
 std::string file_row(const HtmlIndexEntry& f) {
@@ -76,9 +80,14 @@ std::string file_row(const HtmlIndexEntry& f) {
   return row;
 }
 
-std::string failed_html(const std::vector<HtmlIndexEntry>& files) {
-  std::string text =
-      "<section class=\"failed\">\n<h2>Failed files</h2>\n<table>\n"
+std::string failed_html(const std::vector<HtmlIndexEntry>& files,
+                        long long failed) {
+  std::string text = failed <= kFailedListedOpen
+                         ? "<details class=\"failed\" open>"
+                         : "<details class=\"failed\">";
+  text +=
+      "<summary><h2>Failed files (" + std::to_string(failed) +
+      ")</h2></summary>\n<table>\n"
       "<thead><tr><th>File</th><th>Status</th><th>Message</th></tr></thead>\n"
       "<tbody>\n";
   for (const HtmlIndexEntry& f : files)
@@ -86,7 +95,7 @@ std::string failed_html(const std::vector<HtmlIndexEntry>& files) {
       text += "<tr><td class=\"path\">" + html_text(f.input) +
               "</td><td class=\"stat\">" + html_text(f.status) +
               "</td><td class=\"err\">" + html_text(f.message) + "</td></tr>\n";
-  text += "</tbody></table>\n</section>\n";
+  text += "</tbody></table>\n</details>\n";
   return text;
 }
 
@@ -101,7 +110,7 @@ void write_html_index(const std::string& path,
   std::string text = html_head("Converted remotes \xE2\x80\x93 tavrel");
   text += "<header>\n<h1>Converted remotes</h1>\n</header>\n";
   text += summary_html(totals);
-  if (totals.failed > 0) text += failed_html(files);
+  if (totals.failed > 0) text += failed_html(files, totals.failed);
   text +=
       "<div class=\"bar\"><input id=\"filter\" type=\"search\" "
       "placeholder=\"Filter by path, status or protocol\" "

@@ -18,11 +18,11 @@ struct HtmlIndexEntry {
   // none (a failed file).
   std::string link;
   bool converted = false;  // the page was written
-  std::string status;      // shown as is, e.g. "converted", "crashed"
+  std::string status;      // shown as is: "converted", "crashed", ...
   std::string message;     // what went wrong, for a failed file
   ConversionCounts counts;
   // Codes per protocol of their first decoding.
-  std::map<std::string, int> protocols;
+  std::map<std::string, long long> protocols;
 };
 
 // Writes the index page at path, the files in the order given. A failure

@@ -24,6 +24,8 @@ header{order:-2}
 #summary{order:-1}
 h1{font-size:1.3rem;margin:1rem 0 .3rem;overflow-wrap:anywhere}
 h2{font-size:1.1rem;margin:1.2rem 0 .4rem;overflow-wrap:anywhere}
+summary{cursor:pointer}
+summary h2{display:inline-block}
 table{border-collapse:collapse}
 th,td{text-align:left;vertical-align:top;padding:.3rem .5rem;
 border-bottom:1px solid var(--line)}
@@ -269,9 +271,9 @@ std::string count_item(const char* label, long long value) {
          std::to_string(value) + "</dd></div>";
 }
 
-std::string protocol_list(const std::map<std::string, int>& protocols) {
-  std::vector<std::pair<std::string, int>> sorted(protocols.begin(),
-                                                  protocols.end());
+std::string protocol_list(const std::map<std::string, long long>& protocols) {
+  std::vector<std::pair<std::string, long long>> sorted(protocols.begin(),
+                                                        protocols.end());
   std::stable_sort(
       sorted.begin(), sorted.end(),
       [](const auto& a, const auto& b) { return a.second > b.second; });

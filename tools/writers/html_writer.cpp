@@ -57,7 +57,7 @@ struct Summary {
   int codes = 0;
   int rendered = 0;
   int decoded = 0;
-  std::map<std::string, int> protocols;  // by first decoding
+  std::map<std::string, long long> protocols;  // by first decoding
 };
 
 class HtmlWriter : public Writer {
