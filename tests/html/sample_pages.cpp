@@ -8,29 +8,7 @@
 
 #include "html_index.h"
 #include "html_models.h"
-
-namespace {
-
-// A JSON string of UTF-8 text.
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (b < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", b);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
+#include "text_forms.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -88,7 +66,7 @@ int main(int argc, char** argv) {
   std::ofstream names(folder + "/hostile-names.json");
   const char* separator = "[";
   for (const std::string& name : hm::hostile_names_shown()) {
-    names << separator << json_string(name);
+    names << separator << tavrel::json_string(name);
     separator = ",\n";
   }
   names << "]\n";

@@ -38,16 +38,14 @@ Totals totals_of(const std::vector<HtmlIndexEntry>& files) {
 }
 
 std::string summary_html(const Totals& t) {
-  std::string text = "<section id=\"summary\" class=\"summary\">\n<dl>";
-  text += count_item("Files", t.converted + t.failed);
-  text += count_item("Converted", t.converted);
-  text += count_item("Failed", t.failed);
-  text += count_item("Remotes", t.remotes);
-  text += count_item("Codes", t.codes);
-  text += count_item("Not rendered", t.failed_codes);
-  text += count_item("Decoded", t.decoded_codes);
-  text += "</dl>\n" + protocol_list(t.protocols) + "</section>\n";
-  return text;
+  return summary_section({{"Files", t.converted + t.failed},
+                          {"Converted", t.converted},
+                          {"Failed", t.failed},
+                          {"Remotes", t.remotes},
+                          {"Codes", t.codes},
+                          {"Not rendered", t.failed_codes},
+                          {"Decoded", t.decoded_codes}},
+                         t.protocols);
 }
 
 // The input path, linked to its page when it has one; a filter key.

@@ -266,9 +266,15 @@ std::string link_target(std::string_view path) {
   return out;
 }
 
-std::string count_item(const char* label, long long value) {
-  return std::string("<div><dt>") + label + "</dt><dd>" +
-         std::to_string(value) + "</dd></div>";
+std::string summary_section(
+    std::initializer_list<std::pair<const char*, long long>> counts,
+    const std::map<std::string, long long>& protocols) {
+  std::string text = "<section id=\"summary\" class=\"summary\">\n<dl>";
+  for (const auto& [label, value] : counts)
+    text += std::string("<div><dt>") + label + "</dt><dd>" +
+            std::to_string(value) + "</dd></div>";
+  text += "</dl>\n" + protocol_list(protocols) + "</section>\n";
+  return text;
 }
 
 std::string protocol_list(const std::map<std::string, long long>& protocols) {
