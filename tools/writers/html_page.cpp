@@ -41,7 +41,7 @@ display:flex;gap:1rem;align-items:center;border-bottom:1px solid var(--line)}
 #filter{font:inherit;padding:.3rem .5rem;width:26rem;max-width:60vw}
 #shown{color:var(--mute)}
 .codes,.files{width:100%;table-layout:fixed}
-.c-name{width:12%}.c-num{width:6.5rem}.c-dec{width:22%}
+.c-name{width:14%}.c-num{width:6.5rem}.c-dec{width:21%}
 .f-stat{width:7rem}.f-n{width:6.5rem}.f-prot{width:30%}
 .num,.dec,.n,.pronto code{font-family:ui-monospace,monospace}
 .n{text-align:right}
