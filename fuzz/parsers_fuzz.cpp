@@ -16,7 +16,7 @@
 //   clang++ -std=c++17 -g -fsanitize=fuzzer,address,undefined \
 //     -Itools/vespin fuzz/parsers_fuzz.cpp \
 //     $(ls tools/vespin/*.cpp | grep -v -e main.cpp -e decoding.cpp \
-//       -e signal_printer.cpp) -o parsers_fuzz
+//       -e export_output.cpp) -o parsers_fuzz
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

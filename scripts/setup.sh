@@ -1,9 +1,11 @@
 #!/bin/bash
 # Installs what building and testing tavrel needs on Debian, when missing:
 # the LIRC library and headers, a C++ compiler, CMake, GoogleTest,
-# pkg-config, xmllint, groff (man page checks), jq (JSON output check), the
-# real-world remote definitions of the corpus check, and headless Chromium
-# with its driver and Selenium (HTML report check).
+# pkg-config, xmllint, groff (man page checks), jq (JSON output check),
+# python3-jsonschema (the JSON Schema checks of the json format and the
+# batch summary), libxml2's headers (the export fuzz target's schema
+# check), the real-world remote definitions of the corpus check, and
+# headless Chromium with its driver and Selenium (HTML report check).
 set -euo pipefail
 
 # Usage: setup.sh [--build-only] [package...]
@@ -15,7 +17,7 @@ if [ "${1:-}" = "--build-only" ]; then
   packages=("${build_packages[@]}" "$@")
 else
   packages=("${build_packages[@]}" libgtest-dev libxml2-utils groff-base jq
-            lirc-compat-remotes
+            python3-jsonschema libxml2-dev lirc-compat-remotes
             chromium chromium-driver python3-selenium  # the HTML pages' browser test
             "$@")
 fi

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Sets up, builds and runs the whole test suite twice: in a normal build
-# and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
-# BUILD_DIR sets the normal build directory (default: build; the sanitizer
-# build goes to the same name with -asan added). JOBS sets the parallel
+# and in an AddressSanitizer + UndefinedBehaviorSanitizer build; then the
+# decoder's threaded test in a ThreadSanitizer build of the decoder tests
+# alone. BUILD_DIR sets the normal build directory (default: build; the
+# sanitizer builds go to the same name with -asan and -tsan added). JOBS sets the parallel
 # build and test jobs (default: all processors).
 set -euo pipefail
 
@@ -27,6 +28,14 @@ UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
   ctest --test-dir "$build-asan" -j "$jobs" --output-on-failure ||
   failed+=(sanitizer)
 
+# Several threads decoding at once: any state shared between them is a race.
+cmake -S "$root" -B "$build-tsan" -DTAVREL_SANITIZE_THREAD=ON \
+  -DTAVREL_BUILD_TESTS=ON
+cmake --build "$build-tsan" -j "$jobs" --target decoder_tests
+TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}" \
+  ctest --test-dir "$build-tsan" -R '^DecoderThreads\.' --output-on-failure ||
+  failed+=(thread-sanitizer)
+
 # A build as on a machine with only a compiler, CMake and make: neither
 # the LIRC library nor GoogleTest is looked for, the decoder library and
 # vespin are built, tavrel is not.
@@ -40,4 +49,4 @@ if [ ${#failed[@]} -ne 0 ]; then
   echo "Tests failed in the ${failed[*]} build." >&2
   exit 1
 fi
-echo "All tests passed in the normal and the sanitizer build."
+echo "All tests passed in the normal and the sanitizer builds."

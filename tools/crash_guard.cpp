@@ -1,5 +1,6 @@
 #include "crash_guard.h"
 
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +47,7 @@ void parse_survived() {
   survived_fd = -1;
 }
 
-int run_guarded(int (*work)(bool guarded)) {
+int run_guarded(int (*work)(bool guarded), unsigned parse_seconds) {
   int fds[2];
   if (::pipe(fds) != 0) return work(false);
   // Nothing buffered may be written twice.
@@ -61,14 +62,27 @@ int run_guarded(int (*work)(bool guarded)) {
   }
   if (pid == 0) {
     // Whoever ends tavrel (a signal to its process, a time limit) ends the
-    // run: the child does not outlive the parent.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // run: the child does not outlive the parent. It is ended by SIGTERM,
+    // which lets it remove a half-written output file, unless it ignores
+    // that signal.
+    struct sigaction term;
+    bool term_ignored =
+        ::sigaction(SIGTERM, nullptr, &term) == 0 && term.sa_handler == SIG_IGN;
+    ::prctl(PR_SET_PDEATHSIG, term_ignored ? SIGKILL : SIGTERM);
     if (::getppid() != parent) _exit(1);
     ::close(fds[0]);
     survived_fd = fds[1];
     std::exit(work(true));
   }
   ::close(fds[1]);
+  // The pipe becomes readable when the parse is over or the child ended.
+  struct pollfd parse = {fds[0], POLLIN, 0};
+  int ready;
+  while ((ready = ::poll(&parse, 1, static_cast<int>(parse_seconds * 1000))) <
+             0 &&
+         errno == EINTR) {
+  }
+  if (ready == 0) ::kill(pid, SIGKILL);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -79,6 +93,9 @@ int run_guarded(int (*work)(bool guarded)) {
   ::close(fds[0]);
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (!WIFSIGNALED(status)) return 1;
+  if (got != 1 && ready == 0)
+    fatal("parsing of config file failed: still not read after %u s\n",
+          parse_seconds);
   if (got != 1) fatal("parsing of config file failed\n");
   const int sig = WTERMSIG(status);
   std::signal(sig, SIG_DFL);

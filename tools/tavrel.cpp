@@ -1,6 +1,8 @@
 // tavrel: converts a LIRC remote configuration into an XML document with
 // each code's Pronto hex and its protocol decodings, or into the format
 // -f names.
+#include "batch/batch_run.h"
+#include "batch/batch_settings.h"
 #include "convert.h"
 #include "crash_guard.h"
 #include "options.h"
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
   using namespace tavrel;
   int status = read_options(argc, argv);
   if (status >= 0) return status;
+  if (batch_settings.outdir) return run_batch(convert);
   echo_settings();
   // The library reads the configuration once, in a child process that
   // goes on to write the document.

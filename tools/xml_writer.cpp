@@ -1,5 +1,7 @@
 #include "xml_writer.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -121,7 +123,17 @@ std::string xml_escape(std::string_view text) {
 
 bool XmlOutput::open(const std::string& path) {
   path_ = path;
-  file_ = path == "-" ? stdout : std::fopen(path.c_str(), "w");
+  if (path == "-") {
+    file_ = stdout;
+    return true;
+  }
+  int fd = output_.open(path);
+  if (fd < 0) return false;
+  file_ = fdopen(fd, "w");
+  if (file_ == nullptr) {
+    ::close(fd);
+    output_.discard();
+  }
   return file_ != nullptr;
 }
 
@@ -139,9 +151,11 @@ void XmlOutput::close() {
   errno = 0;
   if (std::fclose(f) != 0) fail(errno);
   if (had_error) fail(0);
+  if (!output_.commit()) fail(errno);
 }
 
 void XmlOutput::fail(int err) {
+  output_.discard();
   fatal("Cannot write %s: %s, exiting.\n", path_.c_str(),
         err ? std::strerror(err) : "write error");
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "output_file.h"
+
 namespace tavrel {
 
 // Makes a text from the configuration (or the system) safe inside a
@@ -23,13 +25,15 @@ std::string xml_escape(std::string_view text);
 
 // The open output document. Every write and the close are checked: on an
 // error the run ends with a message on standard error and status 1, never
-// with the success message.
+// with the success message. A regular file is written as an OutputFile:
+// the target gets the document at close, complete, or keeps what it held.
 class XmlOutput {
  public:
   // Opens path for writing ("-": standard output). Returns false when the
   // file cannot be opened.
   bool open(const std::string& path);
   void write(const std::string& text);
+  // Flushes and closes the document and puts it in place.
   void close();
   const std::string& path() const { return path_; }
 
@@ -38,6 +42,7 @@ class XmlOutput {
 
   std::FILE* file_ = nullptr;
   std::string path_;
+  OutputFile output_;
 };
 
 }  // namespace tavrel

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/context_words.h"
+#include "core/registry.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -190,6 +191,17 @@ void recordContext(Signal& s, unsigned start) {
       s.nDecoder;
 }
 
+// A test reported on the frame starting at burst i: its preemption request
+// takes effect and the context is recorded.
+void claim(Signal& s, int i) {
+  if (s.nPendingLevel > s.nPreemptLevel ||
+      (s.nPendingLevel == s.nPreemptLevel && s.nPendingSpan > s.nPreemptSpan)) {
+    s.nPreemptLevel = s.nPendingLevel;
+    s.nPreemptSpan = s.nPendingSpan;
+  }
+  recordContext(s, static_cast<unsigned>(i));
+}
+
 // Runs the tests on the frame starting at burst i, growing it up to maxLen
 // bursts. Returns true when a test reported; the context is then recorded.
 bool scanFrame(Signal& s, int i, int maxLen) {
@@ -225,6 +237,10 @@ bool scanFrame(Signal& s, int i, int maxLen) {
     unsigned run =
         s.nDecoder < Signal::kTests ? kAllTests & ~0u << s.nDecoder : 0;
     if (needs && run != 0) run &= ~needs->lacking(s, lackingAtStart, run);
+    // The gap test of Funcs runs here, and no earlier call decoded this
+    // frame (the scan does not resume inside it).
+    const bool equalBits = funcs[kTestGap] == &Signal::tryGap &&
+                           (run >> kTestGap & 1) && s.nDecoder == 0;
     for (; run != 0; run &= run - 1) {
       s.nDecoder = static_cast<unsigned>(__builtin_ctz(run));
       // Tests must leave the frame as they found it unless they report.
@@ -233,19 +249,26 @@ bool scanFrame(Signal& s, int i, int maxLen) {
       (s.*funcs[s.nDecoder])();
       ++s.nDecoder;
       if (s.pProtocol[0] != 0) {
-        if (s.nPendingLevel > s.nPreemptLevel ||
-            (s.nPendingLevel == s.nPreemptLevel &&
-             s.nPendingSpan > s.nPreemptSpan)) {
-          s.nPreemptLevel = s.nPendingLevel;
-          s.nPreemptSpan = s.nPendingSpan;
-        }
-        recordContext(s, static_cast<unsigned>(i));
+        claim(s, i);
         return true;
       }
     }
-    s.nDecoder = 0;
     s.pFrameEnd = p + 1;
     s.nFrameL = len;
+    if (equalBits) {
+      // Every test declined a frame that no earlier call decoded: the gap
+      // test's rule for equal data bits may read it, and reports as the
+      // gap test, which the finishing step and the next call go by.
+      s.nDecoder = kTestGap;
+      if (s.tryGapEqualBits()) {
+        ++s.nDecoder;
+        claim(s, i);
+        return true;
+      }
+      s.pFrameEnd = p + 1;
+      s.nFrameL = len;
+    }
+    s.nDecoder = 0;
     if (len >= maxLen) return false;
     // The old trailing gap becomes an interior off.
     s.total += p[1];

@@ -14,9 +14,10 @@ namespace {
 
 constexpr int kText = 256;  // caller's text: 255 characters and NUL
 
-// Writes of the tests' static state so far. Only its changes matter.
-unsigned long staticWrites = 0;
-bool enabled = true;
+// Writes of the tests' static state so far, in this thread (the state and
+// the memo are the thread's own). Only its changes matter.
+thread_local unsigned long staticWrites = 0;
+thread_local bool enabled = true;
 
 struct Memo {
   bool valid = false;

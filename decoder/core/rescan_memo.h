@@ -35,7 +35,8 @@ namespace rescan {
 // Notes a write of the tests' own static state.
 void noteStaticWrite();
 
-// The memo is on unless a test turns it off to compare.
+// The memo is on unless a test turns it off to compare (for the calling
+// thread: the memo, like the tests' state, is each thread's own).
 void setEnabled(bool on);
 
 // Whether a look-ahead's outputs are held for the next call, and how many

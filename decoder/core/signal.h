@@ -188,12 +188,18 @@ class Signal {
 #define PROTOCOL_TEST(id, name, coding) void try##id();
 #include "core/protocol_tests.def"
 #undef PROTOCOL_TEST
+  // The gap test's rule for one-cluster frames of equal data bits; the frame
+  // scan runs it on a frame only after every test declined it. True when it
+  // reported (as the gap test).
+  bool tryGapEqualBits();  // protocols/gap/gap.cpp
 
   // Helpers of individual tests.
   int moreBlaupunkt(int count);  // protocols/xx.cpp
   int decodeAsync(float* p, int bitPos, int runMask, double minT, double maxT,
                   int charBits, int minBits);  // protocols/async.cpp
 
+  // The gap test itself; with equalBits its rule for equal data bits.
+  void gapTest(bool equalBits);  // protocols/gap/gap.cpp
   // Branches of the gap test by decoded bit count. Each returns true when
   // the gap test ends there (a decoding was written, or the branch decided
   // there is none) and false to fall back to the generic "Gap-" result.

@@ -1,11 +1,17 @@
 /*
  * Vespin: infrared protocol decoder.
  *
- * C call interface. All entry points have unmangled names. The decoder is
- * not reentrant: a few protocol tests keep frame counters in static storage,
- * so calls must not overlap. A call after a decoding, given the same signal
- * and the context that call returned, may be answered from the look-ahead
- * the decoding call already made; its outputs are those a new scan gives.
+ * C call interface. All entry points have unmangled names.
+ *
+ * Threads: a few protocol tests keep state from one call to the next
+ * (held frames, a parameter remembered from the first frame), and a call
+ * after a decoding, given the same signal and the context that call
+ * returned, may be answered from the look-ahead the decoding call already
+ * made (its outputs are those a new scan gives). All of that state is held
+ * per thread: threads may call Vespin at the same time, and each thread's
+ * calls give exactly what the same sequence of calls gives in a
+ * single-threaded process. Within one thread, finish the calls for one
+ * signal before the first call for the next.
  */
 #ifndef VESPIN_H
 #define VESPIN_H

@@ -22,13 +22,13 @@ namespace vespin {
 
 namespace {
 
-// Held frames, kept between decoder calls for the whole run: a pair seen in
-// one call changes how a frame of a later call is reported. Every report of
-// this test clears FC and M; nothing else does.
-unsigned confBits1to32 = 0;   // first word of the last Amino/Zaptor pair
-unsigned confBits34to65 = 0;  // second word of that pair
-int FC = 0;                   // frames held since the last report
-int M = 0;                    // 1 after a CanalSat start/end pair
+// Held frames, kept between decoder calls for the whole run of a thread: a
+// pair seen in one call changes how a frame of a later call is reported.
+// Every report of this test clears FC and M; nothing else does.
+thread_local unsigned confBits1to32 = 0;   // first word of the last pair
+thread_local unsigned confBits34to65 = 0;  // second word of that pair
+thread_local int FC = 0;  // frames held since the last report
+thread_local int M = 0;   // 1 after a CanalSat start/end pair
 
 enum class Variant { CanalSat, Amino, Zaptor };
 

@@ -47,9 +47,9 @@ void Signal::tryDirecTV() {
   *pDevice = getMsb(0, 4);
   *pOBC = pHex[0] = f;
   std::strcpy(pProtocol, "DirecTV");
-  // Bit 0 remembers whether the first frame ever decoded had a long gap;
-  // bits 1 and 2 give the carrier band of this frame.
-  static int parm = *pFrameEnd > kLongGap ? 1 : 0;
+  // Bit 0 remembers whether the first frame the thread ever decoded had a
+  // long gap; bits 1 and 2 give the carrier band of this frame.
+  static thread_local int parm = *pFrameEnd > kLongGap ? 1 : 0;
   rescan::noteStaticWrite();  // its first value, then its band bits
   int band = nFrameFreq > kHighCarrier ? 4 : nFrameFreq <= kLowCarrier ? 2 : 0;
   parm = (parm & 1) | band;

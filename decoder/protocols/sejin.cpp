@@ -29,8 +29,9 @@ constexpr int kFrameBits = 34;  // 17 symbols
 constexpr int kMaxBits = 128;
 constexpr int kHighCarrier = 44999;  // Hz; above: the 56 kHz form
 
-// Frames held back because an identical frame followed.
-int FC = 0;
+// Frames held back because an identical frame followed, kept between the
+// decoder calls of a thread.
+thread_local int FC = 0;
 
 // Reads (off, following on) pairs from p while p < stop, appending symbols
 // to cBits. Returns false when the buffer would overflow. The unit count r

@@ -21,10 +21,10 @@ namespace vespin {
 
 namespace {
 
-// Held OrtekMCE frames, kept between decoder calls until the next report of
-// this test (TDC or OrtekMCE).
-int FP = 0;  // position code of the first held frame, 0 when none
-int FC = 0;  // frames held since the last report
+// Held OrtekMCE frames, kept between decoder calls of a thread until the
+// next report of this test (TDC or OrtekMCE).
+thread_local int FP = 0;  // position code of the first held frame, 0: none
+thread_local int FC = 0;  // frames held since the last report
 
 constexpr float kTdc56T = 213;  // half-bit, microseconds
 constexpr float kTdc38T = 315;

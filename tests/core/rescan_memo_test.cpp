@@ -21,20 +21,14 @@ using namespace vespin;
 
 namespace {
 
-void callVespin(unsigned* context, int* bursts, const vt::Input& in,
-                vt::CallOutputs& out) {
-  Vespin(context, bursts, in.freq, in.single, in.repeat, out.protocol,
-         &out.device, &out.subDevice, &out.obc, out.hex, out.misc, out.error);
-}
-
 void callVespinWithoutMemo(unsigned* context, int* bursts, const vt::Input& in,
                            vt::CallOutputs& out) {
   rescan::setEnabled(false);
-  callVespin(context, bursts, in, out);
+  vt::callVespin(context, bursts, in, out);
 }
 
 void expectSameDecodings(const std::vector<vt::Input>& inputs) {
-  std::string memo = vt::decodeAllInChild(inputs, callVespin);
+  std::string memo = vt::decodeAllInChild(inputs, vt::callVespin);
   std::string scans = vt::decodeAllInChild(inputs, callVespinWithoutMemo);
   ASSERT_GT(memo.size(), inputs.size());
   vt::expectSameLines(memo, scans);

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "support/samples.h"
+#include "vespin.h"
 
 namespace vt {
 
@@ -60,8 +61,6 @@ std::vector<Input> sampleInputs() {
   return all;
 }
 
-namespace {
-
 std::string decodeAll(const std::vector<Input>& inputs, DecodeCall call) {
   constexpr int kMaxCalls = 16;
   std::string text;
@@ -91,7 +90,11 @@ std::string decodeAll(const std::vector<Input>& inputs, DecodeCall call) {
   return text;
 }
 
-}  // namespace
+void callVespin(unsigned* context, int* bursts, const Input& in,
+                CallOutputs& out) {
+  Vespin(context, bursts, in.freq, in.single, in.repeat, out.protocol,
+         &out.device, &out.subDevice, &out.obc, out.hex, out.misc, out.error);
+}
 
 std::string decodeAllInChild(const std::vector<Input>& inputs,
                              DecodeCall call) {

@@ -32,9 +32,17 @@ using DecodeCall = void (*)(unsigned* context, int* bursts, const Input& in,
                             CallOutputs& out);
 
 // Decodes every input completely (calls until the name comes back empty,
-// at most 16), as the export does, in a child process; returns every
+// at most 16), as the export does, in the calling thread; returns every
 // call's outputs and context words as text, a line per call.
+std::string decodeAll(const std::vector<Input>& inputs, DecodeCall call);
+
+// The same in a child process, which starts from the state of the tests
+// that keep some as the caller's process has it.
 std::string decodeAllInChild(const std::vector<Input>& inputs, DecodeCall call);
+
+// One call of Vespin with the input's arguments.
+void callVespin(unsigned* context, int* bursts, const Input& in,
+                CallOutputs& out);
 
 // Expects the two texts to agree line by line (so that a difference shows
 // where it is).

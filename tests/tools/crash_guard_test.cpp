@@ -1,6 +1,8 @@
 // The guarded run: tavrel does its work in one child process. Ending tavrel
 // ends that child too, so a time limit or a kill never leaves a run going
 // on behind the caller's back.
+#include "crash_guard.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -73,3 +76,31 @@ TEST(CrashGuard, KillingTavrelEndsItsChild) {
 }
 
 }  // namespace
+
+namespace {
+
+// Work for the guard: a parse that takes two seconds, and one that is over
+// at once, followed by two seconds of writing.
+int slow_parse(bool) {
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  tavrel::parse_survived();
+  return 0;
+}
+
+int slow_writing(bool) {
+  tavrel::parse_survived();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  return 0;
+}
+
+}  // namespace
+
+TEST(CrashGuard, TheParseHasATimeLimit) {
+  // Only the parse is limited: with one second, the slow parse fails and
+  // the slow writing does not.
+  EXPECT_EXIT(std::exit(tavrel::run_guarded(slow_parse, 1)),
+              testing::ExitedWithCode(1),
+              "^parsing of config file failed: still not read after 1 s\n$");
+  EXPECT_EXIT(std::exit(tavrel::run_guarded(slow_writing, 1)),
+              testing::ExitedWithCode(0), "^$");
+}

@@ -97,13 +97,18 @@ TEST_F(Command, UsageErrorsExitWithStatus2) {
       {"--bogus", "vespin: unrecognized option '--bogus'\n"},
       {"-x", "vespin: invalid option -- 'x'\n"},
       {"--format", "vespin: option '--format' requires an argument\n"},
-      {"--format=xml",
-       "vespin: invalid format 'xml' (text, lines or json; or an input "
-       "format of --from)\n"},
       {"--from=json",
        "vespin: invalid input format 'json' (auto, pronto, mode2, raw, "
        "raw_codes, flipper or broadlink)\n"},
       {"--from", "vespin: option '--from' requires an argument\n"},
+      {"--format=json -o out.json",
+       "vespin: --output is for the export formats, not for json\n"},
+      {"--format=irdb",
+       "vespin: irdb writes one file per input into a folder: name the "
+       "folder with --output=FOLDER\n"},
+      {"--format=irdb -o -",
+       "vespin: irdb writes one file per input into a folder: name the "
+       "folder with --output=FOLDER\n"},
       {"--freq=-1",
        "vespin: invalid carrier frequency '-1' (0 to 1000000 Hz)\n"},
       {"-c 1000001",
@@ -119,6 +124,65 @@ TEST_F(Command, UsageErrorsExitWithStatus2) {
                          "Try 'vespin --help' for more information.\n")
         << c.args;
   }
+}
+
+TEST_F(Command, InvalidFormatListsTheOutputAndInputNames) {
+  // The newer input shapes are for --from only: "flipper" and "broadlink"
+  // given to --format are output formats.
+  EXPECT_EQ(run("--format=raw_codes").status, 2);
+  Outcome r = run("--format=xml");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("vespin: invalid format 'xml' (text, lines, json, ", 0),
+            0u)
+      << r.err;
+  EXPECT_NE(r.err.find("broadlink; or auto, pronto, mode2, raw)\n"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(Command, ExportFormatsReadBack) {
+  const std::string input = "KEY_POWER " + necPronto() +
+                            "\n"
+                            "KEY_POWER " +
+                            necPronto() +
+                            "\n"
+                            "500 500\n";
+  // Broadlink: the object vespin writes is an input it reads, with the
+  // same decodings, repeated names made unique.
+  Outcome r = run("--format=broadlink", input);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("{\n  \"stdin\": {\n    \"KEY_POWER\": \"JgB", 0), 0u)
+      << r.out;
+  EXPECT_NE(r.out.find("\"KEY_POWER (2)\": \"JgB"), std::string::npos);
+  EXPECT_NE(r.out.find("\"line 3\": \"Jg"), std::string::npos);
+  std::string packets = file("codes.broadlink.json", r.out);
+  Outcome back = run("'" + packets + "'");
+  EXPECT_EQ(back.status, 0);
+  EXPECT_EQ(back.out, "KEY_POWER\n" + kNecBlockLine + "\"KEY_POWER (2)\"\n" +
+                          kNecBlockLine + "\"line 3\"\n  no decoding\n");
+  // --output names the file.
+  EXPECT_EQ(run("-f broadlink -o '" + dir_ + "/out.json'", input).out, "");
+  EXPECT_EQ(slurp(dir_ + "/out.json"), r.out);
+  // irdb: one file per input in the folder, made when missing.
+  std::string named = file("tv.txt", input);
+  r = run("--format=irdb --output='" + dir_ + "/csv' '" + named + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(slurp(dir_ + "/csv/tv.csv"),
+            "functionname,protocol,device,subdevice,function\n"
+            "KEY_POWER,NEC,4,-1,8\n"
+            "KEY_POWER,NEC,4,-1,8\n");
+}
+
+TEST_F(Command, FlipperFilesReadBack) {
+  Outcome r = run("--format=flipper -o '" + dir_ + "/ir'",
+                  "KEY_POWER " + necPronto() + "\nKEY_ODD 500 500 700 700\n");
+  if (r.status == 2) GTEST_SKIP() << "no Flipper writer in this build";
+  ASSERT_EQ(r.status, 0) << r.err;
+  // One file for the one input; parsed entries already name their
+  // protocol, the raw one is decoded.
+  r = run("'" + dir_ + "'/ir/*.ir");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("KEY_ODD\n  no decoding\n"), std::string::npos) << r.out;
 }
 
 TEST_F(Command, DecodesStandardInput) {

@@ -391,3 +391,33 @@ TEST(LineLimit, LongestLineIsReadOneMoreByteEndsTheInput) {
             "line holds a NUL byte, so the input is not text (UTF-16?); the "
             "rest of it is not read");
 }
+
+TEST(ForcedShapes, FromSelectsTheShapeOfEveryLine) {
+  const std::string p = packet({10, 20, 30, 40});
+  struct Case {
+    InputFormat format;
+    std::string text;
+    std::string name;  // of the one signal read
+    InputFormat read;
+  } cases[] = {
+      // A Flipper file without its header.
+      {InputFormat::kFlipper, "name: Power\ntype: raw\ndata: 900 900\n",
+       "Power", InputFormat::kFlipper},
+      // The inside of a raw_codes block without its begin line.
+      {InputFormat::kRawCodes, "  name KEY_1\n  900 900 900\nend raw_codes\n",
+       "KEY_1", InputFormat::kRawCodes},
+      {InputFormat::kBroadlink, "KEY_B " + p + "\n", "KEY_B",
+       InputFormat::kBroadlink},
+      {InputFormat::kRaw, "KEY_R: 1000 0500\n", "KEY_R", InputFormat::kRaw},
+      {InputFormat::kPronto, "KEY_P " + kPronto + "\n", "KEY_P",
+       InputFormat::kPronto},
+  };
+  for (const Case& c : cases) {
+    CapturedSignal s = vc::readOne(c.text, c.format);
+    EXPECT_EQ(s.name, c.name) << c.text;
+    EXPECT_EQ(s.format, c.read) << c.text;
+  }
+  // Lines of another shape are errors then.
+  EXPECT_EQ(vc::readError("9000 4500\n", InputFormat::kBroadlink).line, 1);
+  EXPECT_EQ(vc::readError("9000 4500\n", InputFormat::kFlipper).line, 1);
+}

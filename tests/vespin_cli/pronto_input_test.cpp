@@ -239,7 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         ZeroCase{"RepeatPartEndingWithoutGap",
                  "0000 006D 0000 0002 0156 00AB 0015 0000",
-                 {us(342), us(171), us(21), kGap}, 0, 2},
+                 {us(342), us(171), us(21), kGap},
+                 0,
+                 2},
         ZeroCase{"OnlyZeroTimes", "0000 006D 0001 0000 0000 0000", {}, 0, 0},
         // A time shorter than half a microsecond is a zero time too.
         ZeroCase{"TimeTooShortForTheCarrier",

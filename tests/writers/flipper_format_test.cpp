@@ -151,10 +151,10 @@ TEST(FlipperFormat, LeftOutCodesAreCountedAndSummarised) {
   EXPECT_EQ(read[1].frequency, 455000);
   EXPECT_EQ(stats.left_out(), 3);
   EXPECT_EQ(stats.summary(),
-            "Flipper files: 1 codes parsed, 2 raw, 3 left out (1 not "
-            "rendered, 1 over 1024 durations, 1 carrier outside 10 kHz to 1 "
-            "MHz); 1 raw with a carrier above 56 kHz, which older firmware "
-            "refuses");
+            "flipper: 2 of 6 codes written raw; left out 1 code LIRC could "
+            "not render, 1 code over 1024 durations, 1 code with a carrier "
+            "outside 10 kHz to 1 MHz; 1 raw with a carrier above 56 kHz, "
+            "which older firmware refuses");
 
   FlipperStats sum;
   sum += stats;
@@ -166,7 +166,14 @@ TEST(FlipperFormat, LeftOutCodesAreCountedAndSummarised) {
   EXPECT_EQ(parsed_only.summary(), "");
   FlipperStats one_raw;
   file({rawCode("A", {500, 500})}, &one_raw);
-  EXPECT_EQ(one_raw.summary(), "Flipper files: 0 codes parsed, 1 raw");
+  EXPECT_EQ(one_raw.summary(), "flipper: 1 of 1 code written raw");
+  FlipperStats two_long;
+  file({necCode("A"), rawCode("B", std::vector<int>(1025, 500)),
+        rawCode("C", std::vector<int>(2000, 500))},
+       &two_long);
+  EXPECT_EQ(two_long.summary(),
+            "flipper: 0 of 3 codes written raw; left out 2 codes over 1024 "
+            "durations");
 }
 
 // The toggle bit a decoding reports in misc ("T=1"), else 0.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -84,15 +85,14 @@ TEST(FlipperMap, KaseikyoParityNibbleMustHold) {
             Outcome::kRaw);
   // Panasonic's device is byte 2 whole: a low nibble other than the parity
   // (0 for maker code 0x2002) gives no candidate.
-  CodeInfo code = handMade(withGap(good), 38000, denon);
   EXPECT_FALSE(
-      candidates(decoding("Panasonic", 0x80, 0x3D, 0x41), code).empty());
+      candidates(decoding("Panasonic", 0x80, 0x3D, 0x41), good, 37000).empty());
   EXPECT_TRUE(
-      candidates(decoding("Panasonic", 0x81, 0x3D, 0x41), code).empty());
+      candidates(decoding("Panasonic", 0x81, 0x3D, 0x41), good, 37000).empty());
 }
 
 TEST(FlipperMap, NamesAloneGiveNoCandidate) {
-  CodeInfo code = handMade(withGap({9000, 4500, 560}), 38000, {});
+  const std::vector<int> lead = {9000, 4500, 560};
   struct Case {
     Decoding d;
     bool mapped;
@@ -118,7 +118,7 @@ TEST(FlipperMap, NamesAloneGiveNoCandidate) {
       {decoding("??Kaseikyo-84.50", 2, 1, 0x2A), false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(candidates(c.d, code).empty(), !c.mapped) << c.d.protocol;
+    EXPECT_EQ(candidates(c.d, lead, 38000).empty(), !c.mapped) << c.d.protocol;
 }
 
 TEST(FlipperMap, LaterDecodingMayMatchTheFirstFrame) {
@@ -233,6 +233,42 @@ TEST(FlipperMap, RawKeepsCarrierAndDutyCycle) {
     EXPECT_EQ(m.frequency, c.frequency);
     EXPECT_DOUBLE_EQ(m.duty_cycle, c.fraction) << c.duty;
   }
+}
+
+TEST(FlipperMap, CarrierIsTheCodesElseTheRemotesElse38kHz) {
+  std::vector<int> frame = nominal_frame({Protocol::kSirc, 1, 0x15});
+  CodeInfo code =
+      handMade(withGap(frame, 20000), 0, decoding("Sony12", 1, -1, 0x15));
+  EXPECT_EQ(map_code(code).outcome, Outcome::kParsed);  // 38 kHz
+  EXPECT_EQ(map_code(code, 40000).outcome, Outcome::kParsed);
+  EXPECT_EQ(map_code(code, 56000).outcome, Outcome::kRaw);
+  code.freq = 40000;
+  EXPECT_EQ(map_code(code, 56000).outcome, Outcome::kParsed);
+  code.decodings.clear();
+  EXPECT_EQ(map_code(code, 56000).frequency, 40000);
+  code.freq = 0;
+  EXPECT_EQ(map_code(code, 56000).frequency, 56000);
+  EXPECT_EQ(map_code(code).frequency, 38000);
+}
+
+TEST(FlipperMap, HostileDecodingValuesAreSafe) {
+  // Every number a decoding may carry, at and beyond the field widths; run
+  // under the sanitizers this also proves no shift or sign goes wrong.
+  const char* names[] = {"NEC",    "NECx",  "Pioneer",   "Tivo unit=5",
+                         "Apple",  "Aiwa",  "Panasonic", "Denon-K",
+                         "RC5",    "RC6",   "Sony12",    "Sony15",
+                         "Sony20", "RCA-38"};
+  const int values[] = {INT_MIN, -1,  0,   15,   16,   63,     64,
+                        127,     255, 256, 4095, 4096, INT_MAX};
+  const std::vector<int> lead = {8500, 4250, 560};
+  for (const char* name : names)
+    for (int a : values)
+      for (int b : values)
+        for (int c : values) {
+          Decoding d = decoding(name, a, b, c, c, "PairID=999");
+          for (const ParsedSignal& s : candidates(d, lead, 40000))
+            EXPECT_FALSE(nominal_frame(s).empty()) << name;
+        }
 }
 
 TEST(FlipperMap, CodesAFlipperCannotTakeAreLeftOut) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "broadlink_writer.h"
+#include "flipper_writer.h"
 #include "formats.h"
 #include "irdb_writer.h"
 #include "json_writer.h"
@@ -43,6 +44,7 @@ wt::Model sample() {
                                      {100, 200, 300}, 400,
                                      {wt::decoding("Fa,ke", 1, -1, 2)}));
   lower.codes.back().ccf = "0000 004a 0002 0000 0006 000b 0011 0016";
+  lower.codes.back().freq = 56000;
   m.remotes.push_back(lower);
   return m;
 }
@@ -167,6 +169,24 @@ const Case kCases[] = {
        "  ]\n"
        "}\n"}},
      ""},
+    {"flipper",
+     tavrel::make_flipper_writer,
+     "folder",
+     // The hand-made durations are no protocol's frames: all raw.
+     {{"folder/TV.ir",
+       "Filetype: IR signals file\nVersion: 1\n"
+       "#\nname: KEY_POWER\ntype: raw\nfrequency: 38000\n"
+       "duty_cycle: 0.330000\ndata: 9000 4500 560\n"
+       "#\nname: KEY_SLEEP\ntype: raw\nfrequency: 38000\n"
+       "duty_cycle: 0.330000\ndata: 560 560 560\n"
+       "#\nname: KEY_SLEEP\ntype: raw\nfrequency: 38000\n"
+       "duty_cycle: 0.330000\ndata: 560 1690 560\n"},
+      {"folder/tv (2).ir",
+       "Filetype: IR signals file\nVersion: 1\n"
+       "#\nname: A,\"b\"<&>_\ntype: raw\nfrequency: 56000\n"
+       "duty_cycle: 0.330000\ndata: 100 200 300\n"}},
+     "tavrel: Flipper files: 0 codes parsed, 4 raw, 1 left out (1 not "
+     "rendered)\n"},
     {"irdb",
      tavrel::make_irdb_writer,
      "folder/sub",
@@ -177,7 +197,7 @@ const Case kCases[] = {
       {"folder/sub/tv (2).csv",
        "functionname,protocol,device,subdevice,function\n"
        "\"A,\"\"b\"\"<&>\xC3\xA9\",\"Fa,ke\",1,-1,2\n"}},
-     "irdb: left out 2 codes without a certain decoding\n"},
+     "tavrel: IRDB files: left out 2 codes without a certain decoding\n"},
     {"broadlink",
      tavrel::make_broadlink_writer,
      "out.broadlink.json",
@@ -195,7 +215,8 @@ const Case kCases[] = {
        "    \"A,\\\"b\\\"<&>\xC3\xA9\": \"JgAEAAMGCQwAAAAAAAAAAA==\"\n"
        "  }\n"
        "}\n"}},
-     "broadlink: left out 1 code LIRC could not render; 1 code written "
+     "tavrel: Broadlink codes: left out 1 code LIRC could not render; 1 code "
+     "written "
      "without its carrier (far from 38 kHz or unmodulated)\n"},
 };
 
@@ -227,7 +248,8 @@ TEST(Writers, EveryFormatOfTheTableWritesAnEmptyConversion) {
 
 TEST(WritersDeathTest, FullDiskEndsTheRun) {
   for (const Case& c : kCases) {
-    if (std::string(c.format) == "irdb") continue;  // writes a folder
+    if (tavrel::find_format(c.format)->layout == tavrel::Layout::kPerRemote)
+      continue;  // writes a folder
     EXPECT_EXIT(
         {
           std::unique_ptr<Writer> writer = c.make("/dev/full");

@@ -42,7 +42,8 @@ struct InputError {
   std::string name;  // of the signal that could not be read, if known
 };
 
-// The format of one non-blank line, kAuto when it is none of the three.
+// The format of one non-blank line by its first words: mode2, Pronto, a
+// Broadlink packet or raw timings; kAuto when it is none of these.
 InputFormat detectFormat(std::string_view line);
 
 class InputReader {

@@ -11,11 +11,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "captured_signal.h"
 #include "decoding.h"
+#include "export_output.h"
 #include "input_reader.h"
 #include "output_format.h"
 #include "signal_printer.h"
@@ -38,6 +40,8 @@ constexpr const char* kStdinName = "<stdin>";
 struct Options {
   InputFormat from = InputFormat::kAuto;
   OutputForm form = OutputForm::kText;
+  std::string exportFormat;  // an export format instead of form
+  std::optional<std::string> output;
   int freq = kDefaultFreq;
   bool source = false;
   std::vector<std::string> files;
@@ -58,9 +62,34 @@ bool parseFormatOption(const std::string& name, Options& o) {
   for (const OutputName& out : kOutputNames)
     if (name == out.name) {
       o.form = out.form;
+      o.exportFormat.clear();
       return true;
     }
-  return parseFormatName(name, o.from);
+  bool perRemote = false;
+  if (isExportFormat(name, perRemote)) {
+    o.exportFormat = name;
+    return true;
+  }
+  // The input formats --format selected before --from existed.
+  for (InputFormat f : {InputFormat::kAuto, InputFormat::kPronto,
+                        InputFormat::kMode2, InputFormat::kRaw})
+    if (name == formatName(f)) {
+      o.from = f;
+      return true;
+    }
+  return false;
+}
+
+// The names --format takes for the output.
+std::string outputNames() {
+  std::string names;
+  for (const OutputName& out : kOutputNames)
+    names += std::string(out.name) + ", ";
+  for (const char* name : {"flipper", "irdb", "broadlink"}) {
+    bool perRemote = false;
+    if (isExportFormat(name, perRemote)) names += std::string(name) + ", ";
+  }
+  return names.substr(0, names.size() - 2);
 }
 
 void printHelp() {
@@ -80,11 +109,15 @@ void printHelp() {
       "\n"
       "  -f, --format=FORMAT  print FORMAT: text (default, one block per\n"
       "                       signal), lines (one line per decoding, as in\n"
-      "                       0.1) or json; an input format selects the input\n"
-      "                       as --from does\n"
+      "                       0.1) or json; or write an export format:\n"
+      "                       flipper or irdb (a file per input FILE in the\n"
+      "                       folder of --output), broadlink (to --output,\n"
+      "                       default standard output); auto, pronto,\n"
+      "                       mode2 or raw select the input as --from does\n"
       "      --from=FORMAT    read every line as FORMAT: auto (default,\n"
       "                       detected), pronto, mode2, raw, raw_codes,\n"
       "                       flipper or broadlink\n"
+      "  -o, --output=PATH    the file or folder of an export format\n"
       "  -c, --freq=HZ        carrier of signals whose input has none\n"
       "                       (default %d; 0 for unmodulated signals)\n"
       "  -j, --json           the same as --format=json\n"
@@ -111,6 +144,24 @@ void printVersion() {
   std::exit(kStatusUsage);
 }
 
+// The output option against the format; exits on a usage error.
+void checkOutput(const Options& o) {
+  bool perRemote = false;
+  if (o.exportFormat.empty()) {
+    if (o.output)
+      usageError("--output is for the export formats, not for " +
+                 std::string(o.form == OutputForm::kJson    ? "json"
+                             : o.form == OutputForm::kLines ? "lines"
+                                                            : "text"));
+    return;
+  }
+  isExportFormat(o.exportFormat, perRemote);
+  if (perRemote && (!o.output || *o.output == "-"))
+    usageError(o.exportFormat +
+               " writes one file per input into a folder: name the folder "
+               "with --output=FOLDER");
+}
+
 bool parseFreq(const char* text, int& freq) {
   int64_t value = 0;
   if (parseDecimal(text, kMaxFreq, value) != NumberStatus::kOk) return false;
@@ -123,6 +174,7 @@ Options readOptions(int argc, char** argv) {
   static const struct option kLongOptions[] = {
       {"format", required_argument, nullptr, 'f'},
       {"from", required_argument, nullptr, 'F'},
+      {"output", required_argument, nullptr, 'o'},
       {"freq", required_argument, nullptr, 'c'},
       {"json", no_argument, nullptr, 'j'},
       {"source", no_argument, nullptr, 's'},
@@ -133,13 +185,16 @@ Options readOptions(int argc, char** argv) {
   // getopt names the program after argv[0]; every message says "vespin".
   argv[0] = const_cast<char*>(kProgram);
   for (;;) {
-    int c = getopt_long(argc, argv, "f:c:jshv", kLongOptions, nullptr);
+    int c = getopt_long(argc, argv, "f:c:o:jshv", kLongOptions, nullptr);
     if (c == -1) break;
     switch (c) {
       case 'f':
         if (!parseFormatOption(optarg, o))
-          usageError("invalid format " + quoted(optarg) +
-                     " (text, lines or json; or an input format of --from)");
+          usageError("invalid format " + quoted(optarg) + " (" + outputNames() +
+                     "; or auto, pronto, mode2, raw)");
+        break;
+      case 'o':
+        o.output = optarg;
         break;
       case 'F':
         if (!parseFormatName(optarg, o.from))
@@ -153,6 +208,7 @@ Options readOptions(int argc, char** argv) {
         break;
       case 'j':
         o.form = OutputForm::kJson;
+        o.exportFormat.clear();
         break;
       case 's':
         o.source = true;
@@ -167,6 +223,7 @@ Options readOptions(int argc, char** argv) {
         usageError("");  // getopt has printed what is wrong
     }
   }
+  checkOutput(o);
   for (int i = optind; i < argc; ++i) o.files.push_back(argv[i]);
   if (o.files.empty()) o.files.push_back("-");
   return o;
@@ -223,7 +280,10 @@ int main(int argc, char** argv) {
   Options o = readOptions(argc, argv);
   // Standard input is only read through std::cin.
   std::ios::sync_with_stdio(false);
-  std::unique_ptr<SignalPrinter> printer = makeSignalPrinter(o.form, o.source);
+  std::unique_ptr<SignalPrinter> printer =
+      o.exportFormat.empty()
+          ? makeSignalPrinter(o.form, o.source)
+          : makeExportPrinter(o.exportFormat, o.output.value_or("-"));
   bool ok = true;
   for (const std::string& path : o.files)
     ok = processFile(path, o, *printer) && ok;

@@ -85,7 +85,8 @@ class BroadlinkWriter : public Writer {
                     carrier_lost_, plural(carrier_lost_),
                     carrier_lost_ == 1 ? "its" : "their"));
     if (!losses.empty())
-      std::fprintf(stderr, "broadlink: %s\n", losses.c_str());
+      std::fprintf(stderr, "%s: Broadlink codes: %s\n", progname,
+                   losses.c_str());
   }
 
  private:

@@ -94,13 +94,20 @@ void append_raw(std::string& out, const FlipperCode& c,
   out += '\n';
 }
 
-// Appends ", <count> <what>" when count is not zero.
-void append_count(std::string& out, bool& first, int count, const char* what) {
-  if (count == 0) return;
-  if (!first) out += ", ";
-  first = false;
+// "<count> code" or "<count> codes".
+void append_codes(std::string& out, int count) {
   append_number(out, count);
-  out += ' ';
+  out += count == 1 ? " code" : " codes";
+}
+
+// Appends "<count> code(s) <what>" after `separator` when count is not
+// zero; `separator` becomes ", " for the items that follow.
+void append_left_out(std::string& out, const char*& separator, int count,
+                     const char* what) {
+  if (count == 0) return;
+  out += separator;
+  separator = ", ";
+  append_codes(out, count);
   out += what;
 }
 
@@ -122,22 +129,16 @@ int FlipperStats::left_out() const {
 
 std::string FlipperStats::summary() const {
   if (raw == 0 && left_out() == 0) return "";
-  std::string out = "Flipper files: ";
-  append_number(out, parsed);
-  out += " codes parsed, ";
+  std::string out = "flipper: ";
   append_number(out, raw);
-  out += " raw";
-  if (left_out() > 0) {
-    out += ", ";
-    append_number(out, left_out());
-    out += " left out (";
-    bool first = true;
-    append_count(out, first, not_rendered, "not rendered");
-    append_count(out, first, too_long, "over 1024 durations");
-    append_count(out, first, carrier_out_of_range,
-                 "carrier outside 10 kHz to 1 MHz");
-    out += ')';
-  }
+  out += " of ";
+  append_codes(out, parsed + raw + left_out());
+  out += " written raw";
+  const char* separator = "; left out ";
+  append_left_out(out, separator, not_rendered, " LIRC could not render");
+  append_left_out(out, separator, too_long, " over 1024 durations");
+  append_left_out(out, separator, carrier_out_of_range,
+                  " with a carrier outside 10 kHz to 1 MHz");
   if (high_carrier > 0) {
     out += "; ";
     append_number(out, high_carrier);
@@ -164,8 +165,8 @@ std::string flipper_name(std::string_view name) {
 }
 
 void append_flipper_block(std::string& out, const CodeInfo& code,
-                          FlipperStats& stats) {
-  const FlipperCode c = flipper::map_code(code);
+                          FlipperStats& stats, int remote_freq) {
+  const FlipperCode c = flipper::map_code(code, remote_freq);
   switch (c.outcome) {
     case Outcome::kNotRendered:
       ++stats.not_rendered;

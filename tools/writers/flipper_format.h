@@ -56,9 +56,10 @@ extern const char kFlipperHeader[];
 std::string flipper_name(std::string_view name);
 
 // Appends the block of one code to `out` (nothing when the code is left
-// out) and counts it in `stats`.
+// out) and counts it in `stats`. A code without a carrier of its own is
+// sent at its remote's.
 void append_flipper_block(std::string& out, const CodeInfo& code,
-                          FlipperStats& stats);
+                          FlipperStats& stats, int remote_freq = 0);
 
 }  // namespace tavrel
 

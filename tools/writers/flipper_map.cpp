@@ -71,9 +71,9 @@ bool nec_name(std::string_view name, bool extended) {
          name == "-f16";
 }
 
-bool pioneer_lead_in(const CodeInfo& code) {
-  return !code.durations.empty() && code.durations[0] < kPioneerLeadMarkBelow &&
-         effective_carrier(code.freq) > kPioneerCarrierAbove;
+bool pioneer_lead_in(const std::vector<int>& durations, int carrier) {
+  return !durations.empty() && durations[0] < kPioneerLeadMarkBelow &&
+         carrier > kPioneerCarrierAbove;
 }
 
 // Samsung32: the address byte repeated, the command byte complemented.
@@ -87,10 +87,12 @@ std::optional<ParsedSignal> samsung32(const Bytes& b) {
 // command byte are followed by their complements, otherwise NECext, and
 // Samsung32 when the bytes fit it (the decoder names a frame with the
 // equal lead-in of Samsung32 NEC when no repeat or long gap follows).
-std::vector<ParsedSignal> nec_frame(const Bytes& b, const CodeInfo& code) {
+std::vector<ParsedSignal> nec_frame(const Bytes& b,
+                                    const std::vector<int>& durations,
+                                    int carrier) {
   if (!std::all_of(b.begin(), b.end(), byte_valid)) return {};
   const bool complemented = b[1] == 0xFF - b[0] && b[3] == 0xFF - b[2];
-  if (pioneer_lead_in(code)) {
+  if (pioneer_lead_in(durations, carrier)) {
     if (!complemented) return {};
     return {{Protocol::kPioneer, uint32_t(b[0]), uint32_t(b[2])}};
   }
@@ -243,17 +245,18 @@ bool frame_matches(const std::vector<int>& nominal,
   return gap > longest_space && !duration_matches(gap, longest_space);
 }
 
-bool signal_matches(const ParsedSignal& signal, const CodeInfo& code) {
-  if (!carrier_matches(code.freq, nominal_carrier(signal.protocol)))
-    return false;
+bool signal_matches(const ParsedSignal& signal,
+                    const std::vector<int>& durations, int carrier) {
+  if (!carrier_matches(carrier, nominal_carrier(signal.protocol))) return false;
   const int toggles = has_toggle(signal.protocol) ? 2 : 1;
   for (int toggle = 0; toggle < toggles; ++toggle)
-    if (frame_matches(nominal_frame(signal, toggle), code.durations))
-      return true;
+    if (frame_matches(nominal_frame(signal, toggle), durations)) return true;
   return false;
 }
 
-std::vector<ParsedSignal> candidates(const Decoding& d, const CodeInfo& code) {
+std::vector<ParsedSignal> candidates(const Decoding& d,
+                                     const std::vector<int>& durations,
+                                     int carrier) {
   const std::string& name = d.protocol;
   std::optional<Bytes> bytes;
   if (nec_name(name, false) || name == "Pioneer")
@@ -262,7 +265,7 @@ std::vector<ParsedSignal> candidates(const Decoding& d, const CodeInfo& code) {
     bytes = tivo_bytes(d);
   else if (name == "Apple")
     bytes = apple_bytes(d);
-  if (bytes) return nec_frame(*bytes, code);
+  if (bytes) return nec_frame(*bytes, durations, carrier);
   if (nec_name(name, true)) {
     // NECx frames are Samsung32 or nothing.
     bytes = nec_bytes(d);
@@ -274,22 +277,24 @@ std::vector<ParsedSignal> candidates(const Decoding& d, const CodeInfo& code) {
   return s ? std::vector<ParsedSignal>{*s} : std::vector<ParsedSignal>{};
 }
 
-FlipperCode map_code(const CodeInfo& code) {
+FlipperCode map_code(const CodeInfo& code, int remote_freq) {
   FlipperCode out;
   if (!code.rendered || code.durations.empty()) {
     out.outcome = Outcome::kNotRendered;
     return out;
   }
+  const int carrier =
+      effective_carrier(code.freq != 0 ? code.freq : remote_freq);
   for (const Decoding& d : code.decodings) {
-    for (const ParsedSignal& signal : candidates(d, code)) {
-      if (signal_matches(signal, code)) {
+    for (const ParsedSignal& signal : candidates(d, code.durations, carrier)) {
+      if (signal_matches(signal, code.durations, carrier)) {
         out.outcome = Outcome::kParsed;
         out.parsed = signal;
         return out;
       }
     }
   }
-  out.frequency = effective_carrier(code.freq);
+  out.frequency = carrier;
   out.duty_cycle = duty_fraction(code.duty_cycle);
   if (code.durations.size() > kMaxRawDurations)
     out.outcome = Outcome::kTooLong;

@@ -56,15 +56,17 @@ struct FlipperCode {
   double duty_cycle = 0;  // kRaw: fraction of the period the carrier is on
 };
 
-// What the code becomes.
-FlipperCode map_code(const CodeInfo& code);
+// What the code becomes; its carrier is its own, else its remote's, else
+// the 38 kHz default.
+FlipperCode map_code(const CodeInfo& code, int remote_freq = 0);
 
 // The Flipper signals the decoding's frame bytes may be (none when they
 // form no frame of a Flipper protocol; NEC bytes may also be Samsung32's).
-// `code` supplies the rendered lead-in and carrier, which tell Pioneer
-// frames from NEC ones.
+// The rendered durations and carrier (Hz) tell Pioneer frames from NEC
+// ones by their lead-in.
 std::vector<ParsedSignal> candidates(const Decoding& decoding,
-                                     const CodeInfo& code);
+                                     const std::vector<int>& durations,
+                                     int carrier);
 
 // Whether a rendered duration is within tolerance of a nominal one.
 bool duration_matches(int rendered, int nominal);
@@ -78,8 +80,9 @@ bool frame_matches(const std::vector<int>& nominal,
                    const std::vector<int>& rendered);
 
 // Whether the signal's nominal frame (with either toggle value) and
-// carrier match the rendered code.
-bool signal_matches(const ParsedSignal& signal, const CodeInfo& code);
+// carrier match the rendered durations and carrier.
+bool signal_matches(const ParsedSignal& signal,
+                    const std::vector<int>& durations, int carrier);
 
 // The carrier a code is sent at (0 becomes the default).
 int effective_carrier(int freq);

@@ -1,6 +1,7 @@
 #include "formats.h"
 
 #include "broadlink_writer.h"
+#include "flipper_writer.h"
 #include "html_writer.h"
 #include "irdb_writer.h"
 #include "json_writer.h"
@@ -14,6 +15,8 @@ const std::vector<Format>& formats() {
        make_xml_writer},
       {"json", "JSON", Layout::kSingleFile, ".json",
        "the XML document's content as JSON", make_json_writer},
+      {"flipper", "Flipper", Layout::kPerRemote, "/",
+       "Flipper Zero .ir files, one per remote", make_flipper_writer},
       {"irdb", "IRDB", Layout::kPerRemote, "/",
        "IR database CSV files, one per remote", make_irdb_writer},
       {"broadlink", "Broadlink", Layout::kSingleFile, ".broadlink.json",

@@ -30,9 +30,6 @@ struct Format {
   std::unique_ptr<Writer> (*make)(const std::string& output);
 };
 
-// The format written when none is asked for.
-constexpr std::string_view kDefaultFormat = "xml";
-
 // All formats, in the order --help lists them.
 const std::vector<Format>& formats();
 

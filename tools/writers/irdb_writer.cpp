@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "remote_folder.h"
+#include "settings.h"
 #include "text_forms.h"
 
 namespace tavrel {
@@ -12,16 +13,10 @@ namespace {
 // The mark of a decoding the decoder is not sure of.
 constexpr char kUncertain = '?';
 
-class IrdbWriter : public Writer {
+class IrdbWriter : public PerRemoteWriter {
  public:
-  explicit IrdbWriter(const std::string& output) : folder_(output, ".csv") {}
-
-  void begin_file(const FileInfo&) override { folder_.create(); }
-
-  void begin_remote(const RemoteInfo& remote) override {
-    folder_.open(out_, remote.name);
-    out_.write(kIrdbHeader);
-  }
+  explicit IrdbWriter(const std::string& output)
+      : PerRemoteWriter(output, ".csv", kIrdbHeader) {}
 
   void code(const CodeInfo& code) override {
     const Decoding* d = irdb_decoding(code);
@@ -41,18 +36,15 @@ class IrdbWriter : public Writer {
     out_.write(row);
   }
 
-  void end_remote() override { out_.close(); }
-
   void end_file() override {
     if (left_out_ > 0)
       std::fprintf(stderr,
-                   "irdb: left out %d code%s without a certain decoding\n",
-                   left_out_, left_out_ == 1 ? "" : "s");
+                   "%s: IRDB files: left out %d code%s without a certain "
+                   "decoding\n",
+                   progname, left_out_, left_out_ == 1 ? "" : "s");
   }
 
  private:
-  RemoteFolder folder_;
-  XmlOutput out_;
   std::string row_;
   int left_out_ = 0;
 };

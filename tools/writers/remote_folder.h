@@ -8,6 +8,7 @@
 #include <string>
 
 #include "file_names.h"
+#include "writer.h"
 #include "xml_writer.h"
 
 namespace tavrel {
@@ -33,6 +34,31 @@ class RemoteFolder {
   std::string folder_;
   std::string ending_;
   UniqueNames names_;
+};
+
+// A writer of one file per remote in a RemoteFolder: the folder is made
+// at begin_file, each remote's file opened with its header at
+// begin_remote and closed at end_remote; the format writes its codes into
+// out_.
+class PerRemoteWriter : public Writer {
+ public:
+  PerRemoteWriter(const std::string& folder, std::string ending,
+                  std::string header)
+      : folder_(folder, std::move(ending)), header_(std::move(header)) {}
+
+  void begin_file(const FileInfo&) override { folder_.create(); }
+  void begin_remote(const RemoteInfo& remote) override {
+    folder_.open(out_, remote.name);
+    out_.write(header_);
+  }
+  void end_remote() override { out_.close(); }
+
+ protected:
+  XmlOutput out_;
+
+ private:
+  RemoteFolder folder_;
+  std::string header_;
 };
 
 }  // namespace tavrel

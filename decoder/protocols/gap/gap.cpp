@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "core/context_words.h"
 #include "core/signal.h"
 #include "protocols/gap/gap_util.h"
 
@@ -144,6 +145,82 @@ bool oneCluster(Signal& s, float G, int& K) {
   }
 }
 
+// Equal-bits rule: a one-cluster frame that no other rule gives bits reads
+// its bits from the ratio of off to on, which in pulse-distance codes tells
+// the symbols apart without a second cluster to compare with: a short
+// symbol's off about equals its on (1:1), a long symbol's is about three
+// times it (1:3). Every data burst must be of the same symbol.
+constexpr double kShortMaxRatio = 2.0;  // short: off <= 2 x on
+constexpr double kLongMaxRatio = 4.5;   // long: 2 x on < off < 4.5 x on
+// The symbol that is missing is imagined at its usual length, in ons: a
+// short one of an off of 1 on, a long one of an off of 3 ons.
+constexpr double kShortOffOns = 1.0;
+constexpr double kLongOffOns = 3.0;
+
+// The equal-bits rule is on unless a test turns it off to compare; the
+// reports it made and its last frame are kept for such tests.
+bool equalBitsOn = true;
+unsigned long equalBitsCount = 0;
+gaputil::EqualBitsFrame equalBitsLast;
+
+// Which symbol every data burst is, by its off-to-on ratio (the last burst
+// carries no bit). False when a burst fits neither or they are not all
+// the same.
+bool equalBitsSymbol(const Signal& s, bool& isLong) {
+  int shorts = 0, longs = 0;
+  const int bits = s.nFrameL - 1;
+  for (int k = 0; k < bits; ++k) {
+    const double on = s.pFrame[2 * k], off = s.pFrame[2 * k + 1];
+    if (off <= kShortMaxRatio * on)
+      ++shorts;
+    else if (off < kLongMaxRatio * on)
+      ++longs;
+  }
+  isLong = longs == bits;
+  return shorts == bits || longs == bits;
+}
+
+// Gives a one-cluster frame the statistics of a two-cluster one at the
+// symbol it lacks: the missing symbol's bursts are imagined beyond every
+// burst of the frame (of the longest on and a long off above a frame of
+// short bursts, which are at most three ons; of the shortest on and a short
+// off below a frame of long ones, which are over three ons). midLow and
+// midHigh become the edges that face each other, split lies halfway
+// between them as chooseSplit puts it between two clusters, and the
+// imagined off is the frame's longest (short frame) or shortest (long
+// frame) off, which the branches compare dittos and bit offs with. False
+// when the frame's bursts are not all of one pulse-distance symbol.
+bool equalBitsSplit(Signal& s) {
+  bool isLong;
+  if (!equalBitsSymbol(s, isLong)) return false;
+  setBurst& b = s.sBurst;
+  if (isLong) {
+    const double on = s.sOn.min1, off = kShortOffOns * on;
+    b.midLow = float(on + off);
+    b.midHigh = b.min1;
+    s.sOff.min1 = std::min(s.sOff.min1, float(off));
+  } else {
+    const double on = s.sOn.max1, off = kLongOffOns * on;
+    b.midLow = b.max1;
+    b.midHigh = float(on + off);
+    s.sOff.max1 = std::max(s.sOff.max1, float(off));
+  }
+  s.split = float(0.5 * (double(b.midLow) + b.midHigh));
+  return true;
+}
+
+// The burst after the frame of the decoding the scan resumed from (the
+// context words name it), or 0 when the scan started afresh. The
+// equal-bits rule leaves frames that begin inside it alone: they are part
+// of what that decoding read, and a reading of theirs would only be taken
+// for its copy or duplicate.
+long resumedFrameEnd(const Signal& s) {
+  using namespace ctxword;
+  const unsigned w0 = s.pContext[0], w1 = s.pContext[1];
+  if ((w1 & kTestMask) == 0) return 0;
+  return long(w0 & kStartMask) + long(w1 >> kLengthShift) + 2;
+}
+
 // A lead-in kind: the lead-in window in multiples of M, the off
 // that must be the frame's longest (F[offIndex]) and how much longer than
 // the second longest burst it must be, then split (times M) and K.
@@ -273,7 +350,10 @@ void genericResult(Signal& s, float G) {
 const Signal::FrameNeeds Signal::needsGap =
     Signal::FrameNeeds().bursts(kMinBursts, kMaxBursts).gapOverLongestBurst();
 
-void Signal::tryGap() {
+// The test itself. With equalBits it is the equal-bits rule: it decodes only
+// a one-cluster frame that oneCluster does not take, after the equal-bits
+// split; every other frame it leaves alone, as the plain test had it.
+void Signal::gapTest(bool equalBits) {
   // A frame resumed from the caller's context may be longer than the bit
   // buffer holds: it is turned away before the capacity is asserted.
   if (nFrameL < kMinBursts || nFrameL > kMaxBursts) return;
@@ -288,7 +368,11 @@ void Signal::tryGap() {
   float G;
   if (!findLeadIns(*this, T, gap, G)) return;
   int K = 0;
-  if (split == 0 && !oneCluster(*this, G, K)) return;
+  if (split == 0 && !oneCluster(*this, G, K)) {
+    if (!equalBits || !equalBitsSplit(*this)) return;
+  } else if (equalBits) {
+    return;
+  }
   if (!leadInKinds(*this, T, G, K)) return;
   cleanup();
   decodeX2(nFrameL - 1);  // the stop burst carries no bit
@@ -296,5 +380,33 @@ void Signal::tryGap() {
   if (runBranch(*this, g)) return;
   genericResult(*this, G);
 }
+
+void Signal::tryGap() { gapTest(false); }
+
+bool Signal::tryGapEqualBits() {
+  if (!equalBitsOn) return false;
+  const gaputil::EqualBitsFrame frame{int((pFrame - pDuration) / 2), nFrameL};
+  if (frame.start < resumedFrameEnd(*this)) return false;
+  // The rule imagines the missing symbol's bursts: the frame's own
+  // statistics are put back whatever it found.
+  const float midLow = sBurst.midLow, midHigh = sBurst.midHigh;
+  const setOff offs = sOff;
+  gapTest(true);
+  sBurst.midLow = midLow;
+  sBurst.midHigh = midHigh;
+  sOff = offs;
+  if (pProtocol[0] == 0) return false;
+  ++equalBitsCount;
+  equalBitsLast = frame;
+  return true;
+}
+
+namespace gaputil {
+
+void setEqualBits(bool on) { equalBitsOn = on; }
+unsigned long equalBitsReports() { return equalBitsCount; }
+EqualBitsFrame lastEqualBitsFrame() { return equalBitsLast; }
+
+}  // namespace gaputil
 
 }  // namespace vespin

@@ -57,6 +57,19 @@ int absorbDittos(Signal& s, int bursts, Fits fits) {
 // The 48-bit NEC variant (nec.cpp): true when it reported the frame.
 bool gapNec48(Signal& s, const GapFrame& g);
 
+// The equal-bits rule of the gap test (gap.cpp, Signal::tryGapEqualBits)
+// is on unless a test turns it off to compare old and new decodings.
+void setEqualBits(bool on);
+// For such tests: how many decodings the rule made in this process, and
+// the frame of the last (its first burst and its length in bursts, before
+// a branch absorbed any ditto).
+struct EqualBitsFrame {
+  int start = -1;
+  int bursts = 0;
+};
+unsigned long equalBitsReports();
+EqualBitsFrame lastEqualBitsFrame();
+
 }  // namespace gaputil
 
 }  // namespace vespin

@@ -1,0 +1,217 @@
+// The gap test's equal-bits rule through Vespin: clean pulse-distance frames
+// whose data bits are all the same value form a single burst cluster, so
+// the frame itself cannot tell short from long. The rule reads the symbol
+// from the off-to-on ratio of the bursts (at most 2: short, 0; above 2 and
+// below 4.5: long, 1) and then decodes the frame like any other, lead-in,
+// bit count and branch. Frames are written from the protocols' public
+// timing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "protocols/gap/gap_util.h"
+#include "support/signal_builder.h"
+
+using namespace vespin;
+
+namespace {
+
+constexpr int kNecLeadOn = 9000, kNecLeadOff = 4500;
+constexpr int kNecUnit = 560, kNecOne = 1690;
+constexpr int kNecGap = 40000;
+constexpr int kNecFreq = 38000;
+
+// A lead-in, `bits` pulse-distance bits LSB first, a stop pulse and a gap.
+vt::Train frame(int leadOn, int leadOff, uint64_t value, int bits, int on,
+                int off0, int off1, int gap) {
+  vt::Train t;
+  if (leadOn > 0) t.pair(leadOn, leadOff);
+  t.pulseDistance(value, bits, vt::kLsbFirst, on, off0, off1)
+      .mark(on)
+      .space(gap);
+  return t;
+}
+
+// `bits` bursts of on / off behind the NEC lead-in, then the stop pulse.
+vt::Train necBursts(int bits, int on, int off) {
+  return frame(kNecLeadOn, kNecLeadOff, 0, bits, on, off, off, kNecGap);
+}
+
+struct Expected {
+  std::string protocol;
+  int device, subDevice, obc, hex0;
+  std::string misc;
+};
+
+void expectFirst(const std::vector<vt::Decoding>& d, const Expected& e) {
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0].protocol, e.protocol);
+  EXPECT_EQ(d[0].device, e.device);
+  EXPECT_EQ(d[0].subDevice, e.subDevice);
+  EXPECT_EQ(d[0].obc, e.obc);
+  EXPECT_EQ(d[0].hex[0], e.hex0);
+  EXPECT_EQ(d[0].misc, e.misc);
+}
+
+struct ProtocolCase {
+  const char* what;
+  vt::Train train;
+  int freq;
+  Expected expected;
+};
+
+TEST(EqualBits, CleanFramesOfOneSymbolDecode) {
+  const ProtocolCase cases[] = {
+      // NECext address 0x0000, command 0x0000: the command's second byte is
+      // not its complement, hence the -f16 form.
+      {"NECext 0x0000/0x0000",
+       frame(kNecLeadOn, kNecLeadOff, 0, 32, kNecUnit, kNecUnit, kNecOne,
+             kNecGap),
+       kNecFreq,
+       {"NEC-f16", 0, 0, 0, 0, "no repeat: OBC2=0"}},
+      {"NECext 0xFFFF/0xFFFF",
+       frame(kNecLeadOn, kNecLeadOff, 0xFFFFFFFF, 32, kNecUnit, kNecUnit,
+             kNecOne, kNecGap),
+       kNecFreq,
+       {"NEC-f16", 255, 255, 255, 255, "no repeat: OBC2=255"}},
+      // Kaseikyo, vendor 0.0, every byte 0: the generic member.
+      {"Kaseikyo zeros",
+       frame(3456, 1728, 0, 48, 432, 432, 1296, 74000),
+       37000,
+       {"Kaseikyo-0.0", 0, 0, 0, 255, "no repeat: E=0"}},
+      // 42 bits of 0 behind the NEC lead-in are no Aiwa frame (no
+      // complements): the generic result, split halfway between the 1120 µs
+      // bursts and imagined long ones of four ons.
+      {"42-bit zeros",
+       necBursts(42, kNecUnit, kNecUnit),
+       kNecFreq,
+       {"Gap-560-1680-42?", 0, 0, 0, -1, "no repeat: 0.0.0.0.0.0"}},
+      // 12 bursts of 500 / 2000 (ratio 4, the long symbol) and the stop
+      // pulse: Thomson7 code 0xFFF, device 15, toggle 1, command 127.
+      {"Thomson7 0xFFF",
+       frame(0, 0, 0, 12, 500, 2000, 2000, 60000),
+       33000,
+       {"Thomson7", 15, -1, 127, 0, "no repeat: T=1"}},
+  };
+  for (const ProtocolCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectFirst(vt::decodeOnce(c.train, c.freq), c.expected);
+  }
+}
+
+TEST(EqualBits, NecZerosKeepTheirDittos) {
+  // The NEC branch absorbs the dittos behind the frame as it does when the
+  // bits differ.
+  vt::Train t = frame(kNecLeadOn, kNecLeadOff, 0, 32, kNecUnit, kNecUnit,
+                      kNecOne, kNecGap);
+  t.pair(kNecLeadOn, 2250).pair(kNecUnit, 96190);
+  t.pair(kNecLeadOn, 2250).pair(kNecUnit, 96190);
+  expectFirst(vt::decodeOnce(t, kNecFreq),
+              {"NEC1-f16", 0, 0, 0, 0, "+ 2 dittos: OBC2=0"});
+}
+
+TEST(EqualBits, NecZerosSentTwiceAreOneDecodingWithACopy) {
+  // The rule reports as the gap test: the finishing step knows the lead-in
+  // and counts the second frame as a copy.
+  vt::Train t = frame(kNecLeadOn, kNecLeadOff, 0, 32, kNecUnit, kNecUnit,
+                      kNecOne, kNecGap);
+  t.repeat(2);
+  const auto d = vt::decodeOnce(t, kNecFreq);
+  ASSERT_EQ(d.size(), 1u);
+  expectFirst(d, {"NEC2-f16", 0, 0, 0, 0, "+ 1 copy: OBC2=0"});
+}
+
+TEST(EqualBits, FramesThatOtherTestsDecodeKeepTheirDecoding) {
+  // Bi-phase frames of all ones (RC5 style, 889 µs half-bits) are trains
+  // of equal 889 / 889 bursts. The gap test comes before the RC5 test, but
+  // the rule reads a frame only after every test declined it: the
+  // decodings with and without the rule are the same.
+  constexpr int kHalf = 889;
+  for (int bits = 12; bits <= 20; ++bits) {
+    SCOPED_TRACE(bits);
+    vt::Train t;
+    t.biphase((1u << bits) - 1, bits, vt::kMsbFirst, kHalf, true);
+    const auto with = vt::decodeOnce(t, 36000, 100000);
+    gaputil::setEqualBits(false);
+    const auto without = vt::decodeOnce(t, 36000, 100000);
+    gaputil::setEqualBits(true);
+    ASSERT_FALSE(without.empty());
+    EXPECT_EQ(without[0].protocol.rfind("RC5", 0), 0u) << without[0].protocol;
+    ASSERT_EQ(with.size(), without.size());
+    for (size_t k = 0; k < with.size(); ++k) {
+      EXPECT_EQ(with[k].protocol, without[k].protocol);
+      EXPECT_EQ(with[k].device, without[k].device);
+      EXPECT_EQ(with[k].obc, without[k].obc);
+      EXPECT_EQ(with[k].misc, without[k].misc);
+      EXPECT_EQ(with[k].context[0], without[k].context[0]);
+      EXPECT_EQ(with[k].context[1], without[k].context[1]);
+    }
+  }
+}
+
+TEST(EqualBits, BurstsOfNeitherSymbolGetNoDecoding) {
+  // Offs of 4.5 ons or more are no pulse-distance symbol the rule knows:
+  // Thomson7's own 1 (500 / 4500) among them, so its code 0xFFF written
+  // with that symbol stays without a decoding, as do mixed frames.
+  // Offs of 1.96 and 2.04 ons: one cluster, but of both symbols.
+  vt::Train mixed;
+  mixed.pair(kNecLeadOn, kNecLeadOff)
+      .pulseDistance(0xFFFF0000, 32, vt::kLsbFirst, kNecUnit, 1100, 1140)
+      .mark(kNecUnit)
+      .space(kNecGap);
+  const struct {
+    const char* what;
+    vt::Train train;
+  } cases[] = {
+      {"NEC lead-in, 32 bursts of 560 / 3000", necBursts(32, kNecUnit, 3000)},
+      {"Thomson7 bursts of 500 / 4500",
+       frame(0, 0, 0xFFF, 12, 500, 4500, 4500, 60000)},
+      {"short and long bursts in one cluster", mixed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(vt::decodeOnce(c.train, kNecFreq).empty());
+  }
+}
+
+TEST(EqualBits, RatioThresholdsHaveBoundaryPairs) {
+  // 32 bursts of on / off behind the NEC lead-in. At most 2 ons of off is
+  // the short symbol (all zeros), above 2 and below 4.5 the long one (all
+  // ones); from 4.5 on, none. The bursts stay inside one cluster.
+  const struct {
+    int off;
+    const char* protocol;  // "" for no decoding
+    int device;
+  } cases[] = {
+      {2 * kNecUnit, "NEC-f16", 0},                       // exactly 2: short
+      {2 * kNecUnit + 1, "NEC-f16", 255},                 // just above 2: long
+      {4 * kNecUnit + kNecUnit / 2 - 1, "NEC-f16", 255},  // just below 4.5
+      {4 * kNecUnit + kNecUnit / 2, "", -1},              // 4.5: neither
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.off);
+    auto d = vt::decodeOnce(necBursts(32, kNecUnit, c.off), kNecFreq);
+    if (c.protocol[0] == 0) {
+      EXPECT_TRUE(d.empty());
+      continue;
+    }
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(d[0].protocol, c.protocol);
+    EXPECT_EQ(d[0].device, c.device);
+    EXPECT_EQ(d[0].obc, c.device);
+  }
+}
+
+TEST(EqualBits, OneClusterFramesDecodedBeforeKeepTheirResult) {
+  // Sixteen equal bursts behind a lead-in of 2.4 .. 4.5 split already read
+  // as zeros, split at 31/22 of the burst (1127 µs), not at the 1200 µs the
+  // equal-bits rule would take.
+  vt::Train t = frame(2400, 1200, 0, 16, 400, 400, 1200, 40000);
+  auto d = vt::decodeOnce(t, kNecFreq);
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0].protocol, "Gap-400-1127-16?");
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include "output_file.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace tavrel {
+
+namespace {
+
+// Links followed at most, as many as the kernel follows in a path.
+constexpr int kMaxLinks = 40;
+// Bytes of the target's name kept in the temporary's name, which must stay
+// within the 255 bytes of a file name.
+constexpr size_t kMaxNameKept = 200;
+// Names tried for a temporary file before giving up.
+constexpr int kNameTries = 100;
+// Temporary files open at once that a signal removes.
+constexpr int kSlots = 16;
+
+// The signals whose default action ends the process without a fault.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE,
+                                  SIGALRM, SIGTERM, SIGXCPU,   SIGXFSZ,
+                                  SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
+
+// The temporary files to remove, with the process that made each: a child
+// forked while one was open must not remove its parent's file.
+std::atomic<const char*> slot_paths[kSlots];
+std::atomic<pid_t> slot_owners[kSlots];
+
+void remove_temporaries() {
+  pid_t self = getpid();
+  for (int k = 0; k < kSlots; ++k) {
+    const char* path = slot_paths[k].load();
+    if (path != nullptr && slot_owners[k].load() == self) unlink(path);
+  }
+}
+
+// Only async-signal-safe calls: unlink, getpid, raise. The action was reset
+// to the default on entry, so the raised signal ends the process as it
+// would have without this handler once it returns.
+void on_ending_signal(int sig) {
+  int saved = errno;
+  remove_temporaries();
+  raise(sig);
+  errno = saved;
+}
+
+// Once per process: the handler for every ending signal left at its
+// default action (an ignored or handled one is kept as it is), and the
+// removal at exit.
+void install_removal() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int sig : kEndingSignals) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) != 0) continue;
+    if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) continue;
+    struct sigaction act = {};
+    act.sa_handler = on_ending_signal;
+    sigemptyset(&act.sa_mask);
+    act.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(sig, &act, nullptr);
+  }
+  std::atexit(remove_temporaries);
+}
+
+int arm(const char* path) {
+  install_removal();
+  for (int k = 0; k < kSlots; ++k) {
+    const char* none = nullptr;
+    if (slot_paths[k].compare_exchange_strong(none, path)) {
+      slot_owners[k].store(getpid());
+      return k;
+    }
+  }
+  return -1;  // written all the same, without removal by a signal
+}
+
+void disarm(int slot) {
+  if (slot >= 0) slot_paths[slot].store(nullptr);
+}
+
+std::string folder_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool read_link(const std::string& path, std::string* target) {
+  std::string buf(256, '\0');
+  for (;;) {
+    ssize_t n = readlink(path.c_str(), &buf[0], buf.size());
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) < buf.size()) {
+      buf.resize(static_cast<size_t>(n));
+      *target = buf;
+      return true;
+    }
+    buf.resize(buf.size() * 2);
+  }
+}
+
+// The file path names once its links are followed, or false when it is to
+// be written directly: a link /proc makes names an open file (its text is
+// no path to it), and a loop of links is left to the open to report.
+bool follow_links(const std::string& path, std::string* file) {
+  std::string at = path;
+  for (int hop = 0;; ++hop) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string folder = folder_of(at), target;
+    struct statfs fs;
+    if (hop == kMaxLinks) return false;
+    if (statfs(folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC)
+      return false;
+    if (!read_link(at, &target)) return false;
+    at = target[0] == '/' ? target : folder + "/" + target;
+  }
+  *file = at;
+  return true;
+}
+
+std::string random_suffix() {
+  uint64_t value = 0;
+  if (getrandom(&value, sizeof value, GRND_NONBLOCK) != sizeof value) {
+    static uint64_t count = 0;
+    value = (static_cast<uint64_t>(getpid()) << 32) ^
+            static_cast<uint64_t>(std::time(nullptr)) ^ ++count;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx",
+                static_cast<unsigned long long>(value));
+  return text;
+}
+
+}  // namespace
+
+int OutputFile::open(const std::string& path) {
+  discard();
+  std::string file;
+  struct stat st;
+  bool exists = false;
+  bool replace =
+      !path.empty() && path.back() != '/' && follow_links(path, &file);
+  if (replace) {
+    exists = stat(file.c_str(), &st) == 0;
+    replace = exists ? S_ISREG(st.st_mode) : errno == ENOENT;
+  }
+  // A file that may not be written is not replaced either.
+  if (replace && exists &&
+      faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
+    return -1;
+  if (replace) {
+    std::string stem = folder_of(file) + "/." +
+                       name_of(file).substr(0, kMaxNameKept) + ".tavrel-";
+    for (int k = 0; k < kNameTries; ++k) {
+      temp_ = stem + random_suffix();
+      int fd =
+          ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        slot_ = arm(temp_.c_str());
+        target_ = file;
+        if (exists) {
+          // Owner first: a change of owner clears the set-id bits.
+          if (st.st_uid != geteuid() || st.st_gid != getegid())
+            (void)!fchown(fd, st.st_uid, st.st_gid);
+          (void)!fchmod(fd, st.st_mode & 07777);
+        }
+        return fd;
+      }
+      if (errno != EEXIST) break;
+    }
+    temp_.clear();
+  }
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+}
+
+bool OutputFile::commit() {
+  if (temp_.empty()) return true;
+  bool done = ::rename(temp_.c_str(), target_.c_str()) == 0;
+  int err = errno;
+  if (!done) ::unlink(temp_.c_str());
+  disarm(slot_);
+  slot_ = -1;
+  temp_.clear();
+  errno = err;
+  return done;
+}
+
+void OutputFile::discard() {
+  if (temp_.empty()) return;
+  int err = errno;
+  ::unlink(temp_.c_str());
+  disarm(slot_);
+  slot_ = -1;
+  temp_.clear();
+  errno = err;
+}
+
+}  // namespace tavrel
