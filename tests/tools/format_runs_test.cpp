@@ -36,6 +36,7 @@ TEST(FormatRuns, DefaultOutputOfEachFormat) {
       {"xml", "nec-tv.lircd.xml", "XML"},
       {"json", "nec-tv.lircd.json", "JSON"},
       {"broadlink", "nec-tv.lircd.broadlink.json", "Broadlink"},
+      {"html", "nec-tv.lircd.html", "HTML"},
       {"flipper", "nec-tv.lircd/", "Flipper"},
       {"irdb", "nec-tv.lircd/", "IRDB"},
   };
@@ -65,7 +66,7 @@ TEST(FormatRuns, DefaultOutputOfEachFormat) {
 }
 
 TEST(FormatRuns, StandardOutput) {
-  for (const char* format : {"xml", "json", "broadlink"}) {
+  for (const char* format : {"xml", "json", "broadlink", "html"}) {
     tt::Run run = tt::tavrel(
         {"-f", format, "-o", "-", tt::example("rc5-amp.lircd.conf")});
     EXPECT_EQ(run.status, 0) << format;
@@ -95,7 +96,7 @@ TEST(FormatRuns, UnknownFormat) {
     EXPECT_EQ(run.out, "Usage: tavrel [options] [config-file]\n");
     EXPECT_EQ(run.err,
               std::string("tavrel: unknown format '") + format +
-                  "' (formats: xml, json, flipper, irdb, broadlink)\n");
+                  "' (formats: xml, json, flipper, irdb, broadlink, html)\n");
   }
   tt::Run run = tt::tavrel({"-f"});
   EXPECT_EQ(run.status, 1);
@@ -104,7 +105,7 @@ TEST(FormatRuns, UnknownFormat) {
 }
 
 TEST(FormatRuns, FullDisk) {
-  for (const char* format : {"xml", "json", "broadlink"}) {
+  for (const char* format : {"xml", "json", "broadlink", "html"}) {
     tt::Run run = tt::tavrel(
         {"-f", format, "-o", "/dev/full", tt::example("nec-tv.lircd.conf")});
     EXPECT_EQ(run.status, 1) << format;

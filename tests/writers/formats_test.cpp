@@ -26,5 +26,5 @@ TEST(Formats, Table) {
   EXPECT_NE(tavrel::find_format(tavrel::output_format), nullptr);
   EXPECT_EQ(tavrel::find_format("XML"), nullptr);  // names are exact
   EXPECT_EQ(tavrel::find_format(""), nullptr);
-  EXPECT_EQ(tavrel::format_names(), "xml, json, flipper, irdb, broadlink");
+  EXPECT_EQ(tavrel::format_names(), "xml, json, flipper, irdb, broadlink, html");
 }
