@@ -18,6 +18,7 @@ import shutil
 import sys
 import tempfile
 import unittest
+import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -377,6 +378,42 @@ class CollectionIndex(unittest.TestCase, PageChecks):
                             "'.failed tbody tr').length"), 300)
         self.assertEqual(type_filter(""), "3000 of 3000 shown")
         self.assertIsNone(js("return window.__pwned"))
+
+
+class BatchIndex(unittest.TestCase, PageChecks):
+    """The index tavrel's batch mode wrote for a small tree."""
+
+    def setUp(self):
+        open_page("batch/index.html")
+
+    def test_policy_lets_the_own_style_and_script_work(self):
+        self.assert_own_assets_work()
+        self.assert_nothing_ran()
+
+    def test_every_link_opens_its_page(self):
+        screenshot("batch-index")
+        links = js("return [...document.querySelectorAll('tr.f a')]"
+                   ".map(a => [a.textContent, a.href])")
+        self.assertEqual(len(links), 4)
+        for text, href in links:
+            with self.subTest(file=text):
+                self.assertTrue(href.startswith("file://" + PAGES + "/batch/"))
+                path = urllib.parse.unquote(href[len("file://"):])
+                self.assertTrue(os.path.isfile(path), path)
+                driver.get(href)
+                self.assertGreater(
+                    js("return document.querySelectorAll('tr.f').length"), 0)
+                self.assertIsNone(js("return window.__pwned"))
+
+    def test_the_failed_file_with_its_message(self):
+        rows = js("""return [...document.querySelectorAll('tr.f.bad')].map(r =>
+            [r.querySelector('.path').textContent,
+             r.querySelector('.stat').textContent])""")
+        self.assertEqual(len(rows), 1)
+        self.assertTrue(rows[0][0].endswith("/sub/broken.lircd.conf"))
+        self.assertEqual(rows[0][1], "failed")
+        self.assertNotEqual(js("return document.querySelector("
+                               "'.failed td.err').textContent"), "")
 
 
 def latin1_fallback(error):

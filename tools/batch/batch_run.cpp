@@ -23,6 +23,7 @@
 #include "batch/workers.h"
 #include "settings.h"
 #include "writers/formats.h"
+#include "writers/html_index.h"
 
 namespace tavrel {
 
@@ -126,6 +127,7 @@ class Batch : public WorkerEvents {
   ProgressState state() const;
   void say(const std::string& text);
   bool write_summary();
+  bool write_index();
 
   ConversionWork work_;
   ProgressLine progress_;
@@ -266,6 +268,30 @@ bool Batch::write_summary() {
   return false;
 }
 
+// The index page of the HTML pages: every file with its status, counts
+// and protocols, linked to its page when it has one.
+bool Batch::write_index() {
+  std::vector<HtmlIndexEntry> entries;
+  entries.reserve(report_.files.size());
+  for (const BatchEntry& e : report_.files) {
+    HtmlIndexEntry h;
+    h.input = e.input;
+    h.converted = e.result.status == FileStatus::kConverted;
+    if (h.converted) h.link = e.output;
+    h.status = status_name(e.result.status);
+    h.message = e.result.message;
+    h.counts = e.result.counts;
+    h.protocols = e.result.protocols;
+    entries.push_back(std::move(h));
+  }
+  std::string path = outdir_ + "/" + kIndexPage;
+  std::string failure =
+      write_whole(path, html_index_page(entries), temp_.path_of(kIndexPage));
+  if (failure.empty()) return true;
+  message("cannot write index " + shown_path(path) + ": " + failure);
+  return false;
+}
+
 int Batch::run() {
   start_ = std::chrono::steady_clock::now();
   sigset_t stops = stop_signal_set();
@@ -281,11 +307,7 @@ int Batch::run() {
   for (BatchEntry& e : report_.files)
     if (e.result.status == FileStatus::kPending)
       e.result.status = FileStatus::kInterrupted;
-  if (report_.format == kIndexedFormat) {
-    // TO WIRE: write_html_index(outdir_ + "/" + kIndexPage, entries) of
-    // writers/html_index.h, one entry per converted file of report_.files
-    // (its input, its output relative to outdir_, its counts).
-  }
+  bool index_written = report_.format != kIndexedFormat || write_index();
   progress_.clear();
   bool summary_written = write_summary();
   temp_.remove();
@@ -293,7 +315,7 @@ int Batch::run() {
   if (report_.signal != 0) return 128 + report_.signal;
   BatchTotals totals = batch_totals(report_);
   bool all_done = totals.converted == totals.files && totals.files > 0 &&
-                  report_.problems.empty() && summary_written;
+                  report_.problems.empty() && summary_written && index_written;
   return all_done ? 0 : 1;
 }
 

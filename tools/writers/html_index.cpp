@@ -99,11 +99,7 @@ std::string failed_html(const std::vector<HtmlIndexEntry>& files,
 
 }  // namespace
 
-void write_html_index(const std::string& path,
-                      const std::vector<HtmlIndexEntry>& files) {
-  XmlOutput out;
-  if (!out.open(path))
-    fatal("Cannot open %s for writing, exiting.\n", path.c_str());
+std::string html_index_page(const std::vector<HtmlIndexEntry>& files) {
   Totals totals = totals_of(files);
   std::string text = html_head("Converted remotes \xE2\x80\x93 tavrel");
   text += "<header>\n<h1>Converted remotes</h1>\n</header>\n";
@@ -121,9 +117,17 @@ void write_html_index(const std::string& path,
       "<th class=\"n\">Codes</th><th class=\"n\">Not rendered</th>"
       "<th class=\"n\">Decoded</th><th>Protocols (first decoding)</th></tr>"
       "</thead>\n<tbody>\n";
-  out.write(text);
-  for (const HtmlIndexEntry& f : files) out.write(file_row(f));
-  out.write("</tbody></table>\n</main>\n" + html_tail());
+  for (const HtmlIndexEntry& f : files) text += file_row(f);
+  text += "</tbody></table>\n</main>\n" + html_tail();
+  return text;
+}
+
+void write_html_index(const std::string& path,
+                      const std::vector<HtmlIndexEntry>& files) {
+  XmlOutput out;
+  if (!out.open(path))
+    fatal("Cannot open %s for writing, exiting.\n", path.c_str());
+  out.write(html_index_page(files));
   out.close();
 }
 

@@ -25,8 +25,11 @@ struct HtmlIndexEntry {
   std::map<std::string, long long> protocols;
 };
 
-// Writes the index page at path, the files in the order given. A failure
-// to open or write ends the run with a message, as for any page.
+// The index page of the files, in the order given.
+std::string html_index_page(const std::vector<HtmlIndexEntry>& files);
+
+// Writes the index page at path. A failure to open or write ends the run
+// with a message, as for any page.
 void write_html_index(const std::string& path,
                       const std::vector<HtmlIndexEntry>& files);
 
