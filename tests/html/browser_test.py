@@ -19,6 +19,7 @@ import shutil
 import sys
 import tempfile
 import unittest
+import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -37,7 +38,7 @@ WRITER_ELEMENTS = {
     "table", "caption", "colgroup", "col", "thead", "tbody", "tr", "th", "td",
     "div", "input", "span", "main", "section", "ul", "li", "code", "button",
     "output", "svg", "path", "text", "rect", "dl", "dt", "dd", "b", "script",
-    "p", "a"}
+    "p", "a", "details", "summary"}
 
 PAGES = ""
 ARTEFACTS = ""
@@ -356,6 +357,64 @@ class IndexPage(unittest.TestCase, PageChecks):
         self.assertTrue(driver.current_url.endswith("/raw.html"))
         self.assertEqual(js("return document.querySelectorAll('tr.f').length"),
                          4)
+
+
+class CollectionIndex(unittest.TestCase, PageChecks):
+    """The index of 3,000 files, one in ten failed."""
+
+    @classmethod
+    def setUpClass(cls):
+        open_page("index-3000.html")
+        screenshot("index-3000")
+
+    def test_policy_lets_the_own_style_and_script_work(self):
+        self.assert_own_assets_work()
+
+    def test_all_rows_and_the_filter(self):
+        self.assertEqual(js("return document.querySelectorAll('tr.f').length"),
+                         3000)
+        self.assertEqual(type_filter("model-1234."), "1 of 3000 shown")
+        self.assertEqual(type_filter("crashed"), "300 of 3000 shown")
+        self.assertEqual(js("return document.querySelectorAll("
+                            "'.failed tbody tr').length"), 300)
+        self.assertEqual(type_filter(""), "3000 of 3000 shown")
+        self.assertIsNone(js("return window.__pwned"))
+
+
+class BatchIndex(unittest.TestCase, PageChecks):
+    """The index tavrel's batch mode wrote for a small tree."""
+
+    def setUp(self):
+        open_page("batch/index.html")
+
+    def test_policy_lets_the_own_style_and_script_work(self):
+        self.assert_own_assets_work()
+        self.assert_nothing_ran()
+
+    def test_every_link_opens_its_page(self):
+        screenshot("batch-index")
+        links = js("return [...document.querySelectorAll('tr.f a')]"
+                   ".map(a => [a.textContent, a.href])")
+        self.assertEqual(len(links), 4)
+        for text, href in links:
+            with self.subTest(file=text):
+                self.assertTrue(href.startswith("file://" + PAGES + "/batch/"))
+                path = urllib.parse.unquote(href[len("file://"):])
+                self.assertTrue(os.path.isfile(path), path)
+                driver.get(href)
+                self.assertGreater(
+                    js("return document.querySelectorAll('tr.f').length"), 0)
+                self.assertIsNone(js("return window.__pwned"))
+
+    def test_the_failed_file_with_its_message(self):
+        rows = js("""return [...document.querySelectorAll('tr.f.bad')].map(r =>
+            [r.querySelector('.path').textContent,
+             r.querySelector('.stat').textContent])""")
+        self.assertEqual(len(rows), 1)
+        self.assertTrue(rows[0][0].endswith("/sub/broken.lircd.conf"))
+        self.assertEqual(rows[0][1], "failed")
+        self.assertNotEqual(js("return document.querySelector("
+                               "'.failed td.err').textContent"), "")
 
 
 def latin1_fallback(error):

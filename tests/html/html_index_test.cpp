@@ -16,7 +16,8 @@ using hm::summary_count;
 using tavrel::HtmlIndexEntry;
 
 HtmlIndexEntry converted(const std::string& input, const std::string& link,
-                         int codes, std::map<std::string, int> protocols) {
+                         int codes,
+                         std::map<std::string, long long> protocols) {
   HtmlIndexEntry e;
   e.input = input;
   e.link = link;
@@ -89,7 +90,9 @@ TEST(HtmlIndex, TotalsAndTheCollectionsProtocols) {
 
 TEST(HtmlIndex, FailedFilesWithTheirMessage) {
   std::string page = index_of(collection());
-  EXPECT_NE(page.find("<h2>Failed files</h2>"), std::string::npos);
+  EXPECT_NE(page.find("<details class=\"failed\" open><summary><h2>Failed "
+                      "files (1)</h2></summary>"),
+            std::string::npos);
   EXPECT_NE(page.find("<tr><td class=\"path\">bad/crash.conf</td><td "
                       "class=\"stat\">crashed</td><td class=\"err\">the LIRC "
                       "library crashed</td></tr>"),
@@ -121,6 +124,19 @@ TEST(HtmlIndex, HostilePathsAreTextAndLinksStayRelative) {
   EXPECT_NE(page.find("&lt;i&gt;bad&lt;/i&gt; &amp; &quot;worse&quot;"),
             std::string::npos);
   EXPECT_NE(page.find("Caf\xC3\xA9.conf"), std::string::npos);
+}
+
+// Up to 20 failed files are listed open, more are folded away.
+TEST(HtmlIndex, LongListOfFailedFilesIsFolded) {
+  for (int failures : {20, 21}) {
+    std::vector<HtmlIndexEntry> files(static_cast<size_t>(failures),
+                                      failed("x.conf", "failed", "bad"));
+    std::string page = index_of(files);
+    std::string open = "<details class=\"failed\" open>";
+    EXPECT_EQ(page.find(open) != std::string::npos, failures == 20) << failures;
+    EXPECT_NE(page.find("Failed files (" + std::to_string(failures) + ")"),
+              std::string::npos);
+  }
 }
 
 // The index of a whole collection stays a page a browser opens at once.

@@ -23,4 +23,15 @@ for conf in "$examples"/*.lircd.conf "$fixtures"/hostile-names.lircd.conf; do
   cp "$conf" "$pages/tavrel-$name.conf"
   "$tavrel" --format=html -o "$pages/tavrel-$name.html" "$conf" 2>/dev/null
 done
+
+# A batch run over a small tree (a file name with markup and quotes, a file
+# LIRC refuses) writes pages/batch/index.html; the failure is expected.
+tree="$work/batch-in"
+rm -rf "$tree"
+mkdir -p "$tree/sub"
+cp "$examples"/*.lircd.conf "$tree"
+cp "$fixtures/hostile-names.lircd.conf" "$tree/sub/<b>x & y'\"%20.lircd.conf"
+printf 'begin remote\n  name broken\n' > "$tree/sub/broken.lircd.conf"
+"$tavrel" --batch="$pages/batch" --format=html --quiet "$tree" 2>/dev/null || true
+
 exec "$python" "$script" "$pages" "$work/screenshots"

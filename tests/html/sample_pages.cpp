@@ -1,36 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the sample pages of the browser test into a folder: nec.html,
-// raw.html, hostile.html and index.html linking them, and
-// hostile-names.json: the hostile code names as the browser must show them.
+// raw.html, hostile.html and index.html linking them; index-3000.html, the
+// index of a collection of 3,000 files; and hostile-names.json: the hostile
+// code names as the browser must show them.
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "html_index.h"
 #include "html_models.h"
-
-namespace {
-
-// A JSON string of UTF-8 text.
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (b < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", b);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-}  // namespace
+#include "text_forms.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -72,10 +51,23 @@ int main(int argc, char** argv) {
   entries.push_back(bad);
   tavrel::write_html_index(folder + "/index.html", entries);
 
+  // A collection: 3,000 files in 300 maker folders, one in ten failed.
+  constexpr int kFiles = 3000, kMakers = 300, kFailedEvery = 10;
+  std::vector<tavrel::HtmlIndexEntry> collection;
+  for (int i = 0; i < kFiles; ++i) {
+    tavrel::HtmlIndexEntry e = entries[static_cast<size_t>(i % 3)];
+    e.input = "maker-" + std::to_string(i % kMakers) + "/model-" +
+              std::to_string(i) + ".lircd.conf";
+    if (i % kFailedEvery == kFailedEvery - 1)
+      e = bad, e.input += std::to_string(i);
+    collection.push_back(e);
+  }
+  tavrel::write_html_index(folder + "/index-3000.html", collection);
+
   std::ofstream names(folder + "/hostile-names.json");
   const char* separator = "[";
   for (const std::string& name : hm::hostile_names_shown()) {
-    names << separator << json_string(name);
+    names << separator << tavrel::json_string(name);
     separator = ",\n";
   }
   names << "]\n";

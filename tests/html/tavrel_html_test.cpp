@@ -4,6 +4,7 @@
 // XML document of the same configuration.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -101,6 +102,55 @@ TEST(HtmlTavrel, UnwritableOutputIsRefused) {
   EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("successfully"), std::string::npos);
   EXPECT_FALSE(tt::exists(path));
+}
+
+// A link target with its percent-encoding undone.
+std::string percent_decoded(const std::string& link) {
+  std::string path;
+  for (size_t i = 0; i < link.size(); ++i) {
+    if (link[i] == '%' && i + 2 < link.size()) {
+      path += static_cast<char>(std::stoi(link.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      path += link[i];
+    }
+  }
+  return path;
+}
+
+// Batch mode in HTML writes index.html beside the pages: every file, each
+// converted one linked to the page that is there.
+TEST(HtmlTavrel, BatchIndexLinksEveryPage) {
+  tt::TempDir dir;
+  std::string tree = dir / "in", out = dir / "out";
+  std::filesystem::create_directories(tree + "/a");
+  tt::write_file(tree + "/a/nec-tv.lircd.conf",
+                 tt::read_file(tt::example("nec-tv.lircd.conf")));
+  tt::write_file(tree + "/a/b c&<d>'%41.lircd.conf",
+                 tt::read_file(tt::example("rc5-amp.lircd.conf")));
+  tt::write_file(tree + "/broken.lircd.conf", "begin remote\n");
+  tt::Run run =
+      tt::tavrel({"--batch=" + out, "--format=html", "--quiet", tree});
+  EXPECT_EQ(run.status, 1) << run.err;  // the broken file
+  std::string index = tt::read_file(out + "/index.html");
+  std::vector<std::string> links =
+      all(index, "<a class=\"k\" href=\"([^\"]*)\"");
+  EXPECT_EQ(links,
+            (std::vector<std::string>{"a/b%20c%26%3Cd%3E%27%2541.lircd.html",
+                                      "a/nec-tv.lircd.html"}));
+  for (const std::string& link : links)
+    EXPECT_TRUE(tt::exists(out + "/" + percent_decoded(link))) << link;
+  EXPECT_EQ(hm::summary_count(index, "Files"), "3");
+  EXPECT_EQ(hm::summary_count(index, "Failed"), "1");
+  EXPECT_NE(index.find("broken.lircd.conf</td><td class=\"stat\">failed</td>"),
+            std::string::npos);
+  EXPECT_EQ(hm::handler_or_style(index), "");
+
+  // Other formats get no index.
+  tt::TempDir xml;
+  tt::tavrel({"--batch=" + xml.path(), "--quiet", tree + "/a"});
+  EXPECT_FALSE(tt::exists(xml / "index.html"));
+  EXPECT_TRUE(tt::exists(xml / "nec-tv.lircd.xml"));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ TEST(FormatRuns, DefaultOutputOfEachFormat) {
       {"xml", "nec-tv.lircd.xml", "XML"},
       {"json", "nec-tv.lircd.json", "JSON"},
       {"broadlink", "nec-tv.lircd.broadlink.json", "Broadlink"},
+      {"html", "nec-tv.lircd.html", "HTML"},
       {"flipper", "nec-tv.lircd/", "Flipper"},
       {"irdb", "nec-tv.lircd/", "IRDB"},
   };
@@ -66,7 +67,7 @@ TEST(FormatRuns, DefaultOutputOfEachFormat) {
 }
 
 TEST(FormatRuns, StandardOutput) {
-  for (const char* format : {"xml", "json", "broadlink"}) {
+  for (const char* format : {"xml", "json", "broadlink", "html"}) {
     tt::Run run = tt::tavrel(
         {"-f", format, "-o", "-", tt::example("rc5-amp.lircd.conf")});
     EXPECT_EQ(run.status, 0) << format;
@@ -105,7 +106,7 @@ TEST(FormatRuns, UnknownFormat) {
 }
 
 TEST(FormatRuns, FullDisk) {
-  for (const char* format : {"xml", "json", "broadlink"}) {
+  for (const char* format : {"xml", "json", "broadlink", "html"}) {
     tt::Run run = tt::tavrel(
         {"-f", format, "-o", "/dev/full", tt::example("nec-tv.lircd.conf")});
     EXPECT_EQ(run.status, 1) << format;

@@ -131,8 +131,7 @@ class Batch : public WorkerEvents {
   ProgressState state() const;
   void say(const std::string& text);
   bool write_summary();
-  // The HTML index page of an html batch: every file, linked to its page.
-  void write_index() const;
+  bool write_index();
 
   ConversionWork work_;
   ProgressLine progress_;
@@ -273,22 +272,28 @@ bool Batch::write_summary() {
   return false;
 }
 
-void Batch::write_index() const {
+// The index page of the HTML pages: every file with its status, counts
+// and protocols, linked to its page when it has one.
+bool Batch::write_index() {
   std::vector<HtmlIndexEntry> entries;
   entries.reserve(report_.files.size());
   for (const BatchEntry& e : report_.files) {
-    HtmlIndexEntry entry;
-    entry.input = e.input;
-    entry.converted = e.result.status == FileStatus::kConverted;
-    if (entry.converted) entry.link = e.output;
-    entry.status = status_name(e.result.status);
-    entry.message = e.result.message;
-    entry.counts = e.result.counts;
-    for (const auto& [protocol, codes] : e.result.protocols)
-      entry.protocols[protocol] = static_cast<int>(codes);
-    entries.push_back(std::move(entry));
+    HtmlIndexEntry h;
+    h.input = e.input;
+    h.converted = e.result.status == FileStatus::kConverted;
+    if (h.converted) h.link = e.output;
+    h.status = status_name(e.result.status);
+    h.message = e.result.message;
+    h.counts = e.result.counts;
+    h.protocols = e.result.protocols;
+    entries.push_back(std::move(h));
   }
-  write_html_index(outdir_ + "/" + kIndexPage, entries);
+  std::string path = outdir_ + "/" + kIndexPage;
+  std::string failure =
+      write_whole(path, html_index_page(entries), temp_.path_of(kIndexPage));
+  if (failure.empty()) return true;
+  message("cannot write index " + shown_path(path) + ": " + failure);
+  return false;
 }
 
 int Batch::run() {
@@ -306,7 +311,7 @@ int Batch::run() {
   for (BatchEntry& e : report_.files)
     if (e.result.status == FileStatus::kPending)
       e.result.status = FileStatus::kInterrupted;
-  if (report_.format == kIndexedFormat) write_index();
+  bool index_written = report_.format != kIndexedFormat || write_index();
   progress_.clear();
   bool summary_written = write_summary();
   temp_.remove();
@@ -314,7 +319,7 @@ int Batch::run() {
   if (report_.signal != 0) return 128 + report_.signal;
   BatchTotals totals = batch_totals(report_);
   bool all_done = totals.converted == totals.files && totals.files > 0 &&
-                  report_.problems.empty() && summary_written;
+                  report_.problems.empty() && summary_written && index_written;
   return all_done ? 0 : 1;
 }
 

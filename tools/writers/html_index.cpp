@@ -9,6 +9,10 @@ namespace tavrel {
 
 namespace {
 
+// Up to this many failed files, their list is shown open; a longer one is
+// folded so that the list of all files stays near the top.
+constexpr long long kFailedListedOpen = 20;
+
 // Totals of the whole collection.
 struct Totals {
   long long converted = 0;
@@ -17,7 +21,7 @@ struct Totals {
   long long codes = 0;
   long long failed_codes = 0;
   long long decoded_codes = 0;
-  std::map<std::string, int> protocols;
+  std::map<std::string, long long> protocols;
 };
 
 Totals totals_of(const std::vector<HtmlIndexEntry>& files) {
@@ -35,24 +39,22 @@ Totals totals_of(const std::vector<HtmlIndexEntry>& files) {
 }
 
 std::string summary_html(const Totals& t) {
-  std::string text = "<section id=\"summary\" class=\"summary\">\n<dl>";
-  text += count_item("Files", t.converted + t.failed);
-  text += count_item("Converted", t.converted);
-  text += count_item("Failed", t.failed);
-  text += count_item("Remotes", t.remotes);
-  text += count_item("Codes", t.codes);
-  text += count_item("Not rendered", t.failed_codes);
-  text += count_item("Decoded", t.decoded_codes);
-  text += "</dl>\n" + protocol_list(t.protocols) + "</section>\n";
-  return text;
+  return summary_section({{"Files", t.converted + t.failed},
+                          {"Converted", t.converted},
+                          {"Failed", t.failed},
+                          {"Remotes", t.remotes},
+                          {"Codes", t.codes},
+                          {"Not rendered", t.failed_codes},
+                          {"Decoded", t.decoded_codes}},
+                         t.protocols);
 }
 
 // The input path, linked to its page when it has one; a filter key.
 std::string file_cell(const HtmlIndexEntry& f) {
   std::string name = html_text(f.input);
   if (f.link.empty()) return "<td class=\"path k\">" + name + "</td>";
-  return "<td class=\"path\"><a class=\"k\" href=\"" + link_target(f.link) +
-         "\">" + name + "</a></td>";
+  return "<td class=\"path\"><a class=\"k\" href=\"" +
+         html_text(link_target(f.link)) + "\">" + name + "</a></td>";
 }
 
 std::string file_row(const HtmlIndexEntry& f) {
@@ -77,9 +79,14 @@ std::string file_row(const HtmlIndexEntry& f) {
   return row;
 }
 
-std::string failed_html(const std::vector<HtmlIndexEntry>& files) {
-  std::string text =
-      "<section class=\"failed\">\n<h2>Failed files</h2>\n<table>\n"
+std::string failed_html(const std::vector<HtmlIndexEntry>& files,
+                        long long failed) {
+  std::string text = failed <= kFailedListedOpen
+                         ? "<details class=\"failed\" open>"
+                         : "<details class=\"failed\">";
+  text +=
+      "<summary><h2>Failed files (" + std::to_string(failed) +
+      ")</h2></summary>\n<table>\n"
       "<thead><tr><th>File</th><th>Status</th><th>Message</th></tr></thead>\n"
       "<tbody>\n";
   for (const HtmlIndexEntry& f : files)
@@ -87,22 +94,18 @@ std::string failed_html(const std::vector<HtmlIndexEntry>& files) {
       text += "<tr><td class=\"path\">" + html_text(f.input) +
               "</td><td class=\"stat\">" + html_text(f.status) +
               "</td><td class=\"err\">" + html_text(f.message) + "</td></tr>\n";
-  text += "</tbody></table>\n</section>\n";
+  text += "</tbody></table>\n</details>\n";
   return text;
 }
 
 }  // namespace
 
-void write_html_index(const std::string& path,
-                      const std::vector<HtmlIndexEntry>& files) {
-  XmlOutput out;
-  if (!out.open(path))
-    fatal("Cannot open %s for writing, exiting.\n", path.c_str());
+std::string html_index_page(const std::vector<HtmlIndexEntry>& files) {
   Totals totals = totals_of(files);
   std::string text = html_head("Converted remotes \xE2\x80\x93 tavrel");
   text += "<header>\n<h1>Converted remotes</h1>\n</header>\n";
   text += summary_html(totals);
-  if (totals.failed > 0) text += failed_html(files);
+  if (totals.failed > 0) text += failed_html(files, totals.failed);
   text +=
       "<div class=\"bar\"><input id=\"filter\" type=\"search\" "
       "placeholder=\"Filter by path, status or protocol\" "
@@ -115,9 +118,17 @@ void write_html_index(const std::string& path,
       "<th class=\"n\">Codes</th><th class=\"n\">Not rendered</th>"
       "<th class=\"n\">Decoded</th><th>Protocols (first decoding)</th></tr>"
       "</thead>\n<tbody>\n";
-  out.write(text);
-  for (const HtmlIndexEntry& f : files) out.write(file_row(f));
-  out.write("</tbody></table>\n</main>\n" + html_tail());
+  for (const HtmlIndexEntry& f : files) text += file_row(f);
+  text += "</tbody></table>\n</main>\n" + html_tail();
+  return text;
+}
+
+void write_html_index(const std::string& path,
+                      const std::vector<HtmlIndexEntry>& files) {
+  XmlOutput out;
+  if (!out.open(path))
+    fatal("Cannot open %s for writing, exiting.\n", path.c_str());
+  out.write(html_index_page(files));
   out.close();
 }
 

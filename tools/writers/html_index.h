@@ -19,15 +19,18 @@ struct HtmlIndexEntry {
   // none (a failed file).
   std::string link;
   bool converted = false;  // the page was written
-  std::string status;      // shown as is, e.g. "converted", "crashed"
+  std::string status;      // shown as is: "converted", "crashed", ...
   std::string message;     // what went wrong, for a failed file
   ConversionCounts counts;
   // Codes per protocol of their first decoding.
-  std::map<std::string, int> protocols;
+  std::map<std::string, long long> protocols;
 };
 
-// Writes the index page at path, the files in the order given. A failure
-// to open or write ends the run with a message, as for any page.
+// The index page of the files, in the order given.
+std::string html_index_page(const std::vector<HtmlIndexEntry>& files);
+
+// Writes the index page at path. A failure to open or write ends the run
+// with a message, as for any page.
 void write_html_index(const std::string& path,
                       const std::vector<HtmlIndexEntry>& files);
 

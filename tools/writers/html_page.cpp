@@ -25,6 +25,8 @@ header{order:-2}
 #summary{order:-1}
 h1{font-size:1.3rem;margin:1rem 0 .3rem;overflow-wrap:anywhere}
 h2{font-size:1.1rem;margin:1.2rem 0 .4rem;overflow-wrap:anywhere}
+summary{cursor:pointer}
+summary h2{display:inline-block}
 table{border-collapse:collapse}
 th,td{text-align:left;vertical-align:top;padding:.3rem .5rem;
 border-bottom:1px solid var(--line)}
@@ -40,7 +42,7 @@ display:flex;gap:1rem;align-items:center;border-bottom:1px solid var(--line)}
 #filter{font:inherit;padding:.3rem .5rem;width:26rem;max-width:60vw}
 #shown{color:var(--mute)}
 .codes,.files{width:100%;table-layout:fixed}
-.c-name{width:12%}.c-num{width:6.5rem}.c-dec{width:22%}
+.c-name{width:14%}.c-num{width:6.5rem}.c-dec{width:21%}
 .f-stat{width:7rem}.f-n{width:6.5rem}.f-prot{width:30%}
 .num,.dec,.n,.pronto code{font-family:ui-monospace,monospace}
 .n{text-align:right}
@@ -265,14 +267,20 @@ std::string link_target(std::string_view path) {
   return out;
 }
 
-std::string count_item(const char* label, long long value) {
-  return std::string("<div><dt>") + label + "</dt><dd>" +
-         std::to_string(value) + "</dd></div>";
+std::string summary_section(
+    std::initializer_list<std::pair<const char*, long long>> counts,
+    const std::map<std::string, long long>& protocols) {
+  std::string text = "<section id=\"summary\" class=\"summary\">\n<dl>";
+  for (const auto& [label, value] : counts)
+    text += std::string("<div><dt>") + label + "</dt><dd>" +
+            std::to_string(value) + "</dd></div>";
+  text += "</dl>\n" + protocol_list(protocols) + "</section>\n";
+  return text;
 }
 
-std::string protocol_list(const std::map<std::string, int>& protocols) {
-  std::vector<std::pair<std::string, int>> sorted(protocols.begin(),
-                                                  protocols.end());
+std::string protocol_list(const std::map<std::string, long long>& protocols) {
+  std::vector<std::pair<std::string, long long>> sorted(protocols.begin(),
+                                                        protocols.end());
   std::stable_sort(
       sorted.begin(), sorted.end(),
       [](const auto& a, const auto& b) { return a.second > b.second; });

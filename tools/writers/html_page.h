@@ -10,6 +10,7 @@
 #ifndef TAVREL_TOOLS_WRITERS_HTML_PAGE_H
 #define TAVREL_TOOLS_WRITERS_HTML_PAGE_H
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -37,16 +38,19 @@ std::string html_text(std::string_view text);
 
 // A relative path as a link target: every byte but letters, digits, "-._~"
 // and "/" percent-encoded (so no scheme, query or fragment can appear), and
-// "./" in front of a path that starts with "/". The result needs no
-// further escaping in an attribute.
+// "./" in front of a path that starts with "/". The result holds no
+// character that markup gives a meaning to.
 std::string link_target(std::string_view path);
-
-// One count of a summary: a term and its value, inside a dl element.
-std::string count_item(const char* label, long long value);
 
 // Protocol counts as a list of filter buttons, the most frequent first
 // (ties by name), each with its count.
-std::string protocol_list(const std::map<std::string, int>& protocols);
+std::string protocol_list(const std::map<std::string, long long>& protocols);
+
+// The summary section of a page: the counts with their labels, then the
+// protocol list.
+std::string summary_section(
+    std::initializer_list<std::pair<const char*, long long>> counts,
+    const std::map<std::string, long long>& protocols);
 
 }  // namespace tavrel
 

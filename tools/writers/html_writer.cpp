@@ -58,7 +58,7 @@ struct Summary {
   int codes = 0;
   int rendered = 0;
   int decoded = 0;
-  std::map<std::string, int> protocols;  // by first decoding
+  std::map<std::string, long long> protocols;  // by first decoding
 };
 
 class HtmlWriter : public Writer {
@@ -179,13 +179,11 @@ class HtmlWriter : public Writer {
   // The summary: written after the rows, since it needs all of them, and
   // shown above them by the style's order.
   std::string summary_html() const {
-    std::string text = "<section id=\"summary\" class=\"summary\">\n<dl>";
-    text += count_item("Remotes", summary_.remotes);
-    text += count_item("Codes", summary_.codes);
-    text += count_item("Rendered", summary_.rendered);
-    text += count_item("Decoded", summary_.decoded);
-    text += "</dl>\n" + protocol_list(summary_.protocols) + "</section>\n";
-    return text;
+    return summary_section({{"Remotes", summary_.remotes},
+                            {"Codes", summary_.codes},
+                            {"Rendered", summary_.rendered},
+                            {"Decoded", summary_.decoded}},
+                           summary_.protocols);
   }
 
   std::string output_;
