@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Continuous integration step for the guards of the decoder's behaviour and
 # speed: builds the benchmark programs in a release build of their own,
 # compares every output with the golden files (bench/golden.sh; any

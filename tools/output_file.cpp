@@ -78,6 +78,11 @@ void install_removal() {
   std::atexit(remove_temporaries);
 }
 
+void ending_signal_set(sigset_t* set) {
+  sigemptyset(set);
+  for (int sig : kEndingSignals) sigaddset(set, sig);
+}
+
 int arm(const char* path) {
   install_removal();
   for (int k = 0; k < kSlots; ++k) {
@@ -174,10 +179,18 @@ int OutputFile::open(const std::string& path) {
                        name_of(file).substr(0, kMaxNameKept) + ".tavrel-";
     for (int k = 0; k < kNameTries; ++k) {
       temp_ = stem + random_suffix();
+      // An ending signal between the file's creation and its arming would
+      // leave the file behind: such signals wait until it is armed.
+      sigset_t ending, before;
+      ending_signal_set(&ending);
+      sigprocmask(SIG_BLOCK, &ending, &before);
       int fd =
           ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) slot_ = arm(temp_.c_str());
+      int err = errno;
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+      errno = err;
       if (fd >= 0) {
-        slot_ = arm(temp_.c_str());
         target_ = file;
         if (exists) {
           // Owner first: a change of owner clears the set-id bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decoding API for the project's own C++ programs (tavrel, vespin, the
 // tests, fuzz targets and benchmarks): a signal in, its decodings out, over
 // the C entry Vespin. It is compiled into the decoder library in namespace

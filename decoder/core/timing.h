@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Protocol timing written in units: a bound is a multiple of the
 // protocol's unit (1.3 * kRc5Unit), computed in double and rounded once to
 // float. Where a protocol's bounds were once written as computed floats,

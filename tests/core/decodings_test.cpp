@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decoding API over a stand-in entry: the call-until-empty loop and its
 // limit, the option inputs of every call, the text room and the durations
 // the entry is given.

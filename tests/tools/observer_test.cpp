@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The observer of an export is handed the very calls the format's writer
 // gets, with the model the driver built from the LIRC library's rendering.
 #include <gtest/gtest.h>
