@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ir_units.h"
 #include "settings.h"
 
 namespace tavrel {
 
 namespace {
 
-// Pronto time base: one frequency-word unit is 0.241246 microseconds.
-constexpr double kProntoClock = 0.241246;
+using ir_units::kProntoClock;
 constexpr double kMicrosecondsPerSecond = 1000000.0;
 constexpr unsigned kWord38kHz = 109;  // 0x006d
 

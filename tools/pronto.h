@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "ir_units.h"
+
 namespace tavrel {
 
 // Carrier frequency used when a remote gives none (Hz).
-constexpr int kDefaultFreq = 38000;
+using ir_units::kDefaultFreq;
 
 // The frequency is the remote's own unsigned value as LIRC holds it, so
 // that a value beyond the int range still counts as the frequency given.

@@ -15,8 +15,9 @@ struct ir_remote;
 
 namespace tavrel {
 
-// Program name in the usage line, the version line and one error message.
-extern const char* const progname;
+// Program name in the usage line, the version line and the messages; the
+// vespin command, which shares the writers, sets its own.
+extern const char* progname;
 // Program version, and the LIRC version the document format names.
 extern const char* const program_version;
 extern const char* const lirc_version;

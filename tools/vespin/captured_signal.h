@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ir_units.h"
+
 namespace vespin_cli {
 
 // Input formats. kAuto detects the format of every line on its own.
@@ -39,7 +41,7 @@ constexpr int kDefaultFinalGap = 100000;
 // A mode2 space longer than this (us) ends the signal before it.
 constexpr int kLongSpace = 100000;
 // Carrier (Hz) of raw timings and mode2 captures unless one is given.
-constexpr int kDefaultFreq = 38000;
+using ir_units::kDefaultFreq;
 
 struct CapturedSignal {
   InputFormat format = InputFormat::kAuto;  // format it was read in

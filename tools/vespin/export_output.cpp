@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "formats.h"
+#include "settings.h"
 #include "writer.h"
 
 namespace vespin_cli {
@@ -102,6 +103,8 @@ bool isExportFormat(const std::string& format, bool& perRemote) {
 
 std::unique_ptr<SignalPrinter> makeExportPrinter(const std::string& format,
                                                  const std::string& output) {
+  // The writers' messages name this program.
+  tavrel::progname = "vespin";
   const tavrel::Format* f = tavrel::find_format(format);
   return std::make_unique<ExportPrinter>(f->make(output));
 }

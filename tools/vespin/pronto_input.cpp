@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "ir_units.h"
 #include "levels.h"
 #include "pronto_short_forms.h"
 #include "text_tokens.h"
@@ -15,7 +16,7 @@ namespace vespin_cli {
 namespace {
 
 // Length of one unit of the frequency word, microseconds.
-constexpr double kFreqWordUnit = 0.241246;
+constexpr double kFreqWordUnit = ir_units::kProntoClock;
 // Layout words of learned codes.
 constexpr uint32_t kLearnedModulated = 0x0000;
 constexpr uint32_t kLearnedUnmodulated = 0x0100;

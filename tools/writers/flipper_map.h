@@ -26,6 +26,7 @@
 
 #include "conversion_model.h"
 #include "flipper_nominal.h"
+#include "ir_units.h"
 
 namespace tavrel {
 namespace flipper {
@@ -39,7 +40,7 @@ constexpr int kMaxOldFirmwareCarrier = 56000;  // Hz
 
 // LIRC's carrier when a remote gives none, and the duty cycle a Flipper
 // uses when none is given.
-constexpr int kDefaultCarrier = 38000;  // Hz
+constexpr int kDefaultCarrier = ir_units::kDefaultFreq;  // Hz
 constexpr double kDefaultDutyCycle = 0.33;
 
 enum class Outcome {
