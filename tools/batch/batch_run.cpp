@@ -292,7 +292,7 @@ bool Batch::write_index() {
   std::string failure =
       write_whole(path, html_index_page(entries), temp_.path_of(kIndexPage));
   if (failure.empty()) return true;
-  message("cannot write index " + shown_path(path) + ": " + failure);
+  message("cannot write index " + shown_text(path) + ": " + failure);
   return false;
 }
 
