@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kMinBursts = 6;        // shorter frames carry too few bits
 constexpr int kMaxBursts = 128 + 1;  // 128 bits plus the stop burst
-constexpr int kTextSize = 256;       // caller's texts hold 255 characters
 
 // Generic result: longest off inside the frame, fewest bits.
 constexpr double kGenericMaxOff = 15000;

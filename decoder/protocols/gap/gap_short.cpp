@@ -10,7 +10,6 @@
 namespace vespin {
 
 using gapbranch::byteAt;
-using gapbranch::kTextSize;
 using gapbranch::leadInSplit;
 using gapbranch::setName;
 
