@@ -13,7 +13,6 @@
 namespace vespin {
 
 namespace {
-constexpr int kText = 256;               // caller's text: 255 chars + NUL
 constexpr float kLastFrameGap = 200000;  // us: after such a gap no copies
 using namespace ctxword;
 
@@ -39,8 +38,8 @@ unsigned startDistance(Context later, Context earlier) {
 
 // A decoding as the finishing step keeps it.
 struct Decoding {
-  char name[kText];
-  char misc[kText];
+  char name[kTextSize];
+  char misc[kTextSize];
   int device, subDevice, obc, hex[4];
   int frameKind, nextKind, altForm;
 };
@@ -48,7 +47,7 @@ struct Decoding {
 // Copies at most 255 characters and the terminator.
 void copyText(char* to, const char* from) {
   size_t n = 0;
-  while (n + 1 < static_cast<size_t>(kText) && from[n] != 0) {
+  while (n + 1 < static_cast<size_t>(kTextSize) && from[n] != 0) {
     to[n] = from[n];
     ++n;
   }
@@ -58,7 +57,8 @@ void copyText(char* to, const char* from) {
 // Appends as much of `from` as the caller's 255 characters still hold.
 void appendText(char* to, const char* from) {
   size_t n = std::strlen(to);
-  while (n + 1 < static_cast<size_t>(kText) && *from != 0) to[n++] = *from++;
+  while (n + 1 < static_cast<size_t>(kTextSize) && *from != 0)
+    to[n++] = *from++;
   to[n] = 0;
 }
 
@@ -291,7 +291,7 @@ void Finisher::adjustName() {
   Decoding& d = first_;
   const size_t n = std::strlen(d.name);
   char* end = d.name + n;
-  const size_t room = kText - n;
+  const size_t room = kTextSize - n;
   if (equals(d.name, "NEC") || equals(d.name, "NECx") ||
       equals(d.name, "48-NEC")) {
     const bool repeats = frameCount_ > 1 || (s_.nDittos == 0 && s_.nRepeat > 6);
@@ -370,7 +370,7 @@ void Finisher::writeSummary() {
     return;
   }
   const int F = frameCount_, D = dittoCount_;
-  char summary[kText];
+  char summary[kTextSize];
   if (F == 1 && D < 1)
     std::snprintf(summary, sizeof summary, "no repeat");
   else if (F == 2 && D < 1)

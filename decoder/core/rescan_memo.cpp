@@ -13,8 +13,6 @@ namespace rescan {
 
 namespace {
 
-constexpr int kText = 256;  // caller's text: 255 characters and NUL
-
 // Writes of the tests' static state so far, in this thread (the state and
 // the memo are the thread's own). Only its changes matter.
 thread_local unsigned long staticWrites = 0;
@@ -26,7 +24,7 @@ struct Memo {
   int freq = 0, single = 0, repeat = 0;
   unsigned w0 = 0, w1 = 0;  // the context the next call must bring
   unsigned long writes = 0;
-  char misc[kText] = {}, error[kText] = {};
+  char misc[kTextSize] = {}, error[kTextSize] = {};
   int device = -1, subDevice = -1, obc = -1;
   int hex[4] = {-1, -1, -1, -1};
 };
@@ -79,8 +77,8 @@ void LookAhead::keepIfEmpty() const {
   m.w0 = w0_;
   m.w1 = w1_;
   m.writes = writes_;
-  std::strncpy(m.misc, s.pMisc, kText - 1);
-  std::strncpy(m.error, s.pError, kText - 1);
+  std::strncpy(m.misc, s.pMisc, kTextSize - 1);
+  std::strncpy(m.error, s.pError, kTextSize - 1);
   m.device = *s.pDevice;
   m.subDevice = *s.pSubDevice;
   m.obc = *s.pOBC;

@@ -23,6 +23,10 @@ struct GapFrame {
               // 16 Samsung36
 };
 
+// Room of each of the caller's texts (protocol, misc, error): 255
+// characters and the terminator. Every write into them is bounded by it.
+constexpr int kTextSize = 256;
+
 // Parity of all 32 bits: 1 when an odd number of bits is set.
 int parity(unsigned value);
 

@@ -31,9 +31,9 @@ void Signal::tryAirAsync() {
       decodeAsync(pFrame, 0, 0, kAirMinT, kAirMaxT, kAirCharBits, kAirMinBits);
   if (n == 0) return;
 
-  int len = std::snprintf(pProtocol, 256, "AirAsync%d-%02X", n, cBits[0]);
+  int len = std::snprintf(pProtocol, kTextSize, "AirAsync%d-%02X", n, cBits[0]);
   for (int k = 1; k < n; ++k)
-    len += std::snprintf(pProtocol + len, 256 - len, ".%02X", cBits[k]);
+    len += std::snprintf(pProtocol + len, kTextSize - len, ".%02X", cBits[k]);
 }
 
 }  // namespace vespin

@@ -28,8 +28,8 @@ namespace {
 // Every report of this test clears FC and M; nothing else does.
 thread_local unsigned confBits1to32 = 0;   // first word of the last pair
 thread_local unsigned confBits34to65 = 0;  // second word of that pair
-thread_local int FC = 0;  // frames held since the last report
-thread_local int M = 0;   // 1 after a CanalSat start/end pair
+thread_local int FC = 0;                   // frames held since the last report
+thread_local int M = 0;                    // 1 after a CanalSat start/end pair
 
 enum class Variant { CanalSat, Amino, Zaptor };
 
@@ -47,7 +47,6 @@ constexpr unsigned kAminoStartFlag = 0x4000000;  // message bit 6
 constexpr unsigned kZaptorEndFlag = 0x800000;    // message bit 9
 constexpr unsigned kAminoNoE = 15;  // E nibble Amino leaves unreported
 constexpr unsigned kZaptorNoE = 5;  // E nibble Zaptor leaves unreported
-constexpr int kMiscSize = 256;      // caller's misc text incl. terminator
 
 Variant pickVariant(const Signal& s) {
   if (*s.pFrame < kLeaderOn) return Variant::CanalSat;
@@ -202,7 +201,7 @@ bool checkAminoZaptor(Signal& s) {
 
 void appendRemark(char* misc, const char* text) {
   size_t used = strlen(misc);
-  snprintf(misc + used, kMiscSize - used, "%s%s", used ? ", " : "", text);
+  snprintf(misc + used, kTextSize - used, "%s%s", used ? ", " : "", text);
 }
 
 void reportCanalSat(Signal& s) {
@@ -241,7 +240,7 @@ void reportAmino(Signal& s, unsigned w) {
   strcpy(s.pProtocol, s.nFrameFreq > 46000 ? "Amino-56" : "Amino-36");  // Hz
   // Misc is written only for a reportable E; otherwise it keeps what it
   // holds, and the frame remark below is appended to that.
-  if (e != kAminoNoE) snprintf(s.pMisc, kMiscSize, "E = %u", e);
+  if (e != kAminoNoE) snprintf(s.pMisc, kTextSize, "E = %u", e);
   if (s.aminoPair) {
     s.nFrameKind = 4;
     return;
@@ -258,7 +257,7 @@ void reportZaptor(Signal& s, unsigned w) {
   *s.pSubDevice = static_cast<int>((w >> 16) & 0x7F);
   *s.pOBC = s.pHex[0] = static_cast<int>((w >> 8) & 0xFF);
   strcpy(s.pProtocol, s.nFrameFreq > 46000 ? "Zaptor-56" : "Zaptor-36");
-  if (e != kZaptorNoE) snprintf(s.pMisc, kMiscSize, "E = %u", e);
+  if (e != kZaptorNoE) snprintf(s.pMisc, kTextSize, "E = %u", e);
   if (s.zaptorPair) {
     s.nFrameKind = 5;
     return;

@@ -37,7 +37,7 @@ void Signal::tryF12() {
   }
   nBit = kBits;
 
-  std::snprintf(pProtocol, 256, "F12");
+  std::snprintf(pProtocol, kTextSize, "F12");
   *pDevice = static_cast<int>(getLsb(0, 3));
   *pSubDevice = static_cast<int>(getLsb(3, 1));
   *pOBC = static_cast<int>(getLsb(4, 8));

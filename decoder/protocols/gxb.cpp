@@ -44,9 +44,10 @@ void Signal::tryGXB() {
   *pDevice = getMsb(0, 4);
   *pOBC = getMsb(4, 8);
   if (parity(static_cast<unsigned>(getMsb(4, 9))) == 1)
-    std::snprintf(pProtocol, 256, "GXB");
+    std::snprintf(pProtocol, kTextSize, "GXB");
   else
-    std::snprintf(pProtocol, 256, "GXB-%03X.%d", getMsb(0, 12), getMsb(12, 1));
+    std::snprintf(pProtocol, kTextSize, "GXB-%03X.%d", getMsb(0, 12),
+                  getMsb(12, 1));
 }
 
 }  // namespace vespin

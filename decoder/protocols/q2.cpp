@@ -38,7 +38,6 @@ constexpr float kMinBurst = 900.0f;
 
 constexpr int kMinBits = 10;
 constexpr int kGroupBits = 4;
-constexpr int kTextSize = 255;    // caller's text storage
 constexpr int kReleaseLevel = 3;  // preemption requested by a key release
 
 void appendText(char* text, const char* fmt, int value) {

@@ -45,7 +45,6 @@ static_assert(k2T == 1778.0f && k2_4T == 2133.6f && k4_5T == 4000.5f &&
 
 constexpr int kMinFrameBursts = 6;
 constexpr int kSeparatorBit = 8;  // RC5x: the bit carried by the separator
-constexpr int kTextSize = 255;    // caller's text storage
 
 // The RC5x bit-8 window: the half-bit after a 5T separator is a single.
 constexpr float kMinSepCarry = k0_3T - kT;  // -622.3

@@ -32,7 +32,6 @@ constexpr float kMaxDropout = 111.0f;  // longest bridged gap in a half-bit
 constexpr int kMinFrameBursts = 10;
 constexpr int kTrailerBit = 8;
 constexpr int kFirstDataBit = 16;
-constexpr int kTextSize = 255;  // caller's text storage
 
 // A field read MSB first; wider fields keep their last 32 bits.
 int field(Signal& s, int start, int count) {

@@ -33,7 +33,7 @@ void Signal::trySingleBurstSize() {
   decodeX(kBits);
   if (cBits[0] + cBits[1] != 255) return;
 
-  std::snprintf(pProtocol, 256, "pid-0003");
+  std::snprintf(pProtocol, kTextSize, "pid-0003");
   *pOBC = cBits[0];
   pHex[0] = msb(*pOBC, 8);
   nPendingLevel = kPreemptLevel;

@@ -92,7 +92,7 @@ void Signal::trySony() {
   if (lastOn * kLastOnScale > split) cBits[nBit >> 3] |= 1 << (nBit & 7);
   ++nBit;
 
-  std::snprintf(pProtocol, 256, "Sony%d", nFrameL - 1);
+  std::snprintf(pProtocol, kTextSize, "Sony%d", nFrameL - 1);
   if (nFrameL == 9) {
     *pOBC = static_cast<int>(getLsb(0, 8));
     return;

@@ -31,7 +31,7 @@ void Signal::trySunfire() {
   if (getLsb(0, 12) + getLsb(12, 12) != kHalfMask) return;
 
   makeMsb();
-  std::snprintf(pProtocol, 256, "Sunfire");
+  std::snprintf(pProtocol, kTextSize, "Sunfire");
   *pDevice = getMsb(0, 4);
   *pOBC = getMsb(4, 8);
 }

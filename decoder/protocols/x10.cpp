@@ -61,19 +61,19 @@ void Signal::tryX10() {
     int hex = msb(static_cast<int>(w), 8);
     w >>= 1;
     if (w + getLsb(6, 5) != kCommandMask) return;
-    std::snprintf(pProtocol, 256, "X10");
+    std::snprintf(pProtocol, kTextSize, "X10");
     *pOBC = static_cast<int>(w);
     pHex[0] = hex;
     altForm = 0;
     return;
   }
-  std::snprintf(pProtocol, 256, "X10:%d",
+  std::snprintf(pProtocol, kTextSize, "X10:%d",
                 msb(static_cast<int>(getLsb(5, 4)), 4));
   *pOBC = static_cast<int>(w & kCommandMask);
   pHex[0] = msb(2 * *pOBC + 1, 8);
   nFrameKind = kShortKind;
   nNextKind = kShortNext;
-  std::snprintf(pMisc, 256, "invalid signal");
+  std::snprintf(pMisc, kTextSize, "invalid signal");
   altForm = 1;
 }
 

@@ -139,7 +139,7 @@ struct Xmp {
 };
 
 void Xmp::append(const char* text) {
-  int room = 256 - miscLen;
+  int room = kTextSize - miscLen;
   if (room <= 1) return;
   int w = std::snprintf(g.pMisc + miscLen, room, "%s", text);
   miscLen += std::min(w, room - 1);
@@ -501,7 +501,7 @@ bool Xmp::reportXmp() {
     suffix = "-1/2";
   }
   *g.pOBC = g.pHex[0] = A != 0 ? A : B;
-  std::snprintf(g.pProtocol, 256, "XMP%s", suffix);
+  std::snprintf(g.pProtocol, kTextSize, "XMP%s", suffix);
   g.xmpDecoded = 1;
   if (F == 0) {
     g.nFrameKind = g.nNextKind = 1;
@@ -541,14 +541,14 @@ void Xmp::reportVariant() {
     *g.pOBC = 16 * P[6] + P[7];
     *g.pDevice = P[4];
     *g.pSubDevice = 16 * P[0] + P[2];
-    std::snprintf(g.pProtocol, 256, "Velodyne");
+    std::snprintf(g.pProtocol, kTextSize, "Velodyne");
     return;
   }
   static const char kDigits[] = "0123456789ABCDEF";
   char hex[17];
   for (int i = 0; i < n; ++i) hex[i] = isNibble(P[i]) ? kDigits[P[i]] : '?';
   hex[n] = 0;
-  std::snprintf(g.pProtocol, 256, "XMP:%d.%03d-%s",
+  std::snprintf(g.pProtocol, kTextSize, "XMP:%d.%03d-%s",
                 static_cast<int>(1 / bestS + 0.5),
                 static_cast<int>(1000 * bestDev + 0.5), hex);
   if (sumA == 0) g.xmpDecoded = 1;

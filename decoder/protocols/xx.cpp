@@ -31,7 +31,6 @@ constexpr int kBlaupunktBits = 9;
 constexpr int kBlaupunktPrefix = 511;  // nine ones
 constexpr int kNrcShortBits = 15, kNrcLongBits = 16;
 constexpr int kNrcNameCut = 5;  // "NRC16" / "NRC17"
-constexpr int kTextSize = 256;  // caller's texts incl. terminator
 
 bool screen(Signal& s) {
   return *s.pFrameEnd >= s.sBurst.max1 && s.pFrame[1] > s.sBurst.max2 &&

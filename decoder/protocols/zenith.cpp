@@ -65,11 +65,11 @@ void report(Signal& s, int bits, int leadIns) {
     *s.pOBC = s.cBits[0] >> (8 - bits);
   }
   if (bits > 8) {
-    int len = std::snprintf(s.pMisc, 256, "E=%X", s.cBits[1]);
+    int len = std::snprintf(s.pMisc, kTextSize, "E=%X", s.cBits[1]);
     for (int j = 2; j <= ((bits + 7) >> 3) - 1; ++j)
-      len += std::snprintf(s.pMisc + len, 256 - len, ".%X", s.cBits[j]);
+      len += std::snprintf(s.pMisc + len, kTextSize - len, ".%X", s.cBits[j]);
   }
-  std::snprintf(s.pProtocol, 256, "Zenith");
+  std::snprintf(s.pProtocol, kTextSize, "Zenith");
 }
 
 }  // namespace

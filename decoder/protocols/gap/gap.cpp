@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kMinBursts = 6;        // shorter frames carry too few bits
 constexpr int kMaxBursts = 128 + 1;  // 128 bits plus the stop burst
-constexpr int kTextSize = 256;       // caller's texts hold 255 characters
 
 // Generic result: longest off inside the frame, fewest bits.
 constexpr double kGenericMaxOff = 15000;
@@ -159,10 +158,11 @@ constexpr double kShortOffOns = 1.0;
 constexpr double kLongOffOns = 3.0;
 
 // The equal-bits rule is on unless a test turns it off to compare; the
-// reports it made and its last frame are kept for such tests.
-bool equalBitsOn = true;
-unsigned long equalBitsCount = 0;
-gaputil::EqualBitsFrame equalBitsLast;
+// reports it made and its last frame are kept for such tests. Like all
+// state that outlasts a call, each thread has its own.
+thread_local bool equalBitsOn = true;
+thread_local unsigned long equalBitsCount = 0;
+thread_local gaputil::EqualBitsFrame equalBitsLast;
 
 // Which symbol every data burst is, by its off-to-on ratio (the last burst
 // carries no bit). False when a burst fits neither or they are not all

@@ -96,7 +96,7 @@ void reportKathrein(Signal& s) {
     // reported, and raises the flag, in the next call).
     s.frameCountRead = true;  // differs in a look-ahead (rescan_memo.h)
     if (s.nFrames == 0) s.hasRepeatPart = 1;
-    std::snprintf(s.pMisc, gapbranch::kTextSize, "non-repeating");
+    std::snprintf(s.pMisc, kTextSize, "non-repeating");
   }
 }
 

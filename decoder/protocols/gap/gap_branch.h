@@ -13,9 +13,6 @@ namespace vespin {
 
 namespace gapbranch {
 
-// The caller's texts hold 255 characters and their terminator.
-constexpr int kTextSize = 256;
-
 inline void setName(Signal& s, const char* name) {
   std::snprintf(s.pProtocol, kTextSize, "%s", name);
 }

@@ -60,7 +60,7 @@ bool Signal::gapBits19(const GapFrame&) {
   setName(*this, "Metz19");
   *pDevice = msb(int(a), 8) >> 5;  // the 3 bits reversed
   *pOBC = msb(int(b), 8) >> 2;     // the 6 bits reversed
-  std::snprintf(pMisc, gapbranch::kTextSize, "T=%d", getBit(0) ? 1 : 0);
+  std::snprintf(pMisc, kTextSize, "T=%d", getBit(0) ? 1 : 0);
   *pHex = *pOBC;
   return true;
 }
@@ -104,7 +104,7 @@ bool Signal::gapBits37(const GapFrame& g) {
   *pSubDevice = cBits[1];
   *pOBC = int(getLsb(21, 8));
   *pHex = msb(*pOBC, 8);
-  std::snprintf(pMisc, gapbranch::kTextSize, "E=%d", int(getLsb(17, 4)));
+  std::snprintf(pMisc, kTextSize, "E=%d", int(getLsb(17, 4)));
   nPendingLevel = 1;  // its 16-bit first half must not be read on its own
   nPendingSpan = nFrameL;
   return true;
@@ -118,9 +118,9 @@ bool Signal::gapBits40(const GapFrame&) {
             b = int(getLsb(21, 7));
   const int n = (int(getLsb(36, 4)) ^ (f >> 4) ^ f) & 15;
   if (a == 0 && b == 0)
-    std::snprintf(pProtocol, gapbranch::kTextSize, "IODATA%d", n);
+    std::snprintf(pProtocol, kTextSize, "IODATA%d", n);
   else
-    std::snprintf(pProtocol, gapbranch::kTextSize, "IODATA%d-%d-%d", n, a, b);
+    std::snprintf(pProtocol, kTextSize, "IODATA%d-%d-%d", n, a, b);
   *pDevice = int(getLsb(7, 7));
   *pSubDevice = int(getLsb(14, 7));
   *pOBC = f;

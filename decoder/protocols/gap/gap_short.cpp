@@ -11,7 +11,6 @@
 namespace vespin {
 
 using gapbranch::byteAt;
-using gapbranch::kTextSize;
 using gapbranch::leadInSplit;
 using gapbranch::setName;
 

@@ -14,8 +14,6 @@ namespace vespin {
 
 namespace {
 
-constexpr int kTextSize = 256;  // caller's texts hold 255 characters
-
 // Vendor bytes (byte 0, byte 1) of the named members.
 struct Vendor {
   int b0, b1;

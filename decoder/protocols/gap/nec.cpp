@@ -21,8 +21,6 @@ namespace vespin {
 
 namespace {
 
-constexpr int kTextSize = 256;  // caller's texts hold 255 characters
-
 // Frames with a trailing gap up to this (µs) and no ditto are not NECx.
 constexpr double kNecxMinGap = 40000;
 // Carrier window of Pioneer, in Hz (exclusive).
