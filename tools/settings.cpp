@@ -9,7 +9,7 @@
 
 namespace tavrel {
 
-const char* const progname = "tavrel";
+const char* progname = "tavrel";
 const char* const program_version = TAVREL_VERSION;
 const char* const lirc_version = "0.9.0";
 

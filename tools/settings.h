@@ -15,8 +15,10 @@ struct ir_remote;
 
 namespace tavrel {
 
-// Program name in the usage line, the version line and one error message.
-extern const char* const progname;
+// Program name in the usage line, the version line and the messages of the
+// run and of its writers; "tavrel", or the name of another program that
+// writes through the same writers (vespin sets its own before it does).
+extern const char* progname;
 // Program version, and the LIRC version the document format names.
 extern const char* const program_version;
 extern const char* const lirc_version;

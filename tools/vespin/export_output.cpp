@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "formats.h"
+#include "settings.h"
 #include "writer.h"
 
 namespace vespin_cli {
@@ -103,6 +104,8 @@ bool isExportFormat(const std::string& format, bool& perRemote) {
 std::unique_ptr<SignalPrinter> makeExportPrinter(const std::string& format,
                                                  const std::string& output) {
   const tavrel::Format* f = tavrel::find_format(format);
+  // The writers' summary lines name the program that runs them.
+  tavrel::progname = kProgram;
   return std::make_unique<ExportPrinter>(f->make(output));
 }
 
