@@ -15,8 +15,9 @@ struct ir_remote;
 
 namespace tavrel {
 
-// Program name in the usage line, the version line and the messages; the
-// vespin command, which shares the writers, sets its own.
+// Program name in the usage line, the version line and the messages of the
+// run and of its writers; "tavrel", or the name of another program that
+// writes through the same writers (vespin sets its own before it does).
 extern const char* progname;
 // Program version, and the LIRC version the document format names.
 extern const char* const program_version;

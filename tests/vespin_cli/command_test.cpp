@@ -178,6 +178,8 @@ TEST_F(Command, FlipperFilesReadBack) {
   Outcome r = run("--format=flipper -o '" + dir_ + "/ir'",
                   "KEY_POWER " + necPronto() + "\nKEY_ODD 500 500 700 700\n");
   ASSERT_EQ(r.status, 0) << r.err;
+  // The writer's summary line names this program.
+  EXPECT_EQ(r.err, "vespin: flipper: 1 of 2 codes written raw\n");
   // One file for the one input; parsed entries already name their
   // protocol, the raw one is decoded.
   r = run("'" + dir_ + "'/ir/*.ir");

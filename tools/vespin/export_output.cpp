@@ -103,9 +103,9 @@ bool isExportFormat(const std::string& format, bool& perRemote) {
 
 std::unique_ptr<SignalPrinter> makeExportPrinter(const std::string& format,
                                                  const std::string& output) {
-  // The writers' messages name this program.
-  tavrel::progname = "vespin";
   const tavrel::Format* f = tavrel::find_format(format);
+  // The writers' summary lines name the program that runs them.
+  tavrel::progname = kProgram;
   return std::make_unique<ExportPrinter>(f->make(output));
 }
 
