@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The shared decoder library carries its SONAME and exports the four entry
 # points of vespin.h and nothing else; the static library defines no global
 # name but those entry points and names in namespace vespin (weak template
