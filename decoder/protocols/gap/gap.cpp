@@ -199,6 +199,10 @@ bool equalBitsSplit(Signal& s) {
     const double on = s.sOn.min1, off = kShortOffOns * on;
     b.midLow = float(on + off);
     b.midHigh = b.min1;
+    // The imagined short bursts are the frame's shortest: a branch that
+    // needs long zeros (Thomson7's 0 is four ons) must not take a frame of
+    // its own zeros for one of ones.
+    b.min1 = b.midLow;
     s.sOff.min1 = std::min(s.sOff.min1, float(off));
   } else {
     const double on = s.sOn.max1, off = kLongOffOns * on;
@@ -390,11 +394,13 @@ bool Signal::tryGapEqualBits() {
   if (frame.start < resumedFrameEnd(*this)) return false;
   // The rule imagines the missing symbol's bursts: the frame's own
   // statistics are put back whatever it found.
-  const float midLow = sBurst.midLow, midHigh = sBurst.midHigh;
+  const float midLow = sBurst.midLow, midHigh = sBurst.midHigh,
+              shortest = sBurst.min1;
   const setOff offs = sOff;
   gapTest(true);
   sBurst.midLow = midLow;
   sBurst.midHigh = midHigh;
+  sBurst.min1 = shortest;
   sOff = offs;
   if (pProtocol[0] == 0) return false;
   ++equalBitsCount;

@@ -89,12 +89,6 @@ TEST(EqualBits, CleanFramesOfOneSymbolDecode) {
        necBursts(42, kNecUnit, kNecUnit),
        kNecFreq,
        {"Gap-560-1680-42?", 0, 0, 0, -1, "no repeat: 0.0.0.0.0.0"}},
-      // 12 bursts of 500 / 2000 (ratio 4, the long symbol) and the stop
-      // pulse: Thomson7 code 0xFFF, device 15, toggle 1, command 127.
-      {"Thomson7 0xFFF",
-       frame(0, 0, 0, 12, 500, 2000, 2000, 60000),
-       33000,
-       {"Thomson7", 15, -1, 127, 0, "no repeat: T=1"}},
   };
   for (const ProtocolCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,6 +169,17 @@ TEST(EqualBits, BurstsOfNeitherSymbolGetNoDecoding) {
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(vt::decodeOnce(c.train, kNecFreq).empty());
   }
+}
+
+// Thomson7 sends 0 as 500 / 2000 and 1 as 500 / 4500. Its code 0 is a
+// frame of bursts of ratio 4, which the rule takes for long symbols: the
+// frame must not become Thomson7 code 0xFFF. The short symbol the rule
+// imagines (an off of one on) is the frame's shortest burst, and Thomson7
+// needs zeros of at least 3.5 ons.
+TEST(EqualBits, ThomsonZerosAreNotReadAsOnes) {
+  const vt::Train zeros = frame(0, 0, 0, 12, 500, 2000, 4500, 60000);
+  for (const auto& d : vt::decodeOnce(zeros, 33000))
+    EXPECT_NE(d.protocol, "Thomson7") << d.misc;
 }
 
 TEST(EqualBits, RatioThresholdsHaveBoundaryPairs) {
