@@ -3,9 +3,10 @@
 # The shared decoder library carries its SONAME and exports the four entry
 # points of vespin.h and nothing else; the static library defines no global
 # name but those entry points and names in namespace vespin (weak template
-# instances of the C++ library and AddressSanitizer's markers aside), so
-# that it links into programs that have names of their own like Signal or
-# parity.
+# instances of the C++ library aside), so that it links into programs that
+# have names of their own like Signal or parity. A build with AddressSanitizer
+# adds a marker __odr_asan.<mangled name> beside each global, in the
+# namespace of its global.
 #   library_exports.sh LIBRARY SONAME [STATIC_LIBRARY]
 set -uo pipefail
 lib=$1 soname=$2 archive=${3:-}
@@ -28,7 +29,8 @@ if [ -n "$archive" ]; then
   leaks=$(nm -C --defined-only -g "$archive" | awk '$2 ~ /^[TDRB]$/' |
           cut -d' ' -f3- | grep -v -e '^vespin::' -e '^Vespin$' \
             -e '^Version$' -e '^EnumerateProtocols$' \
-            -e '^ProtocolSupportLevel$' -e '^__odr_asan\.' | sort -u)
+            -e '^ProtocolSupportLevel$' -e '^__odr_asan\._ZN6vespin' |
+          sort -u)
   if [ -n "$leaks" ]; then
     echo "FAIL: $archive defines names outside namespace vespin:"
     echo "$leaks" | head -20

@@ -110,6 +110,17 @@ TEST(NamedCodes, NameOnTheLineBeforeTheCode) {
   EXPECT_EQ(r.errors[0].line, 1);
   ASSERT_EQ(r.signals.size(), 1u);
   EXPECT_EQ(r.signals[0].name, "second");
+  // A line before a pasted raw_codes block is no name either, and the code
+  // after the block has none.
+  r = vc::readText(
+      "not a name\nbegin raw_codes\n  name X\n  500 500 500\n"
+      "end raw_codes\n" +
+      kPronto + "\n");
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].line, 1);
+  ASSERT_EQ(r.signals.size(), 2u);
+  EXPECT_EQ(r.signals[0].name, "X");
+  EXPECT_EQ(r.signals[1].name, "");
   // The name of a code that cannot be read goes with its error.
   r = vc::readText("KEY_X: 0200 006D 0001 0000 0156 00AB\n");
   ASSERT_EQ(r.errors.size(), 1u);

@@ -95,7 +95,10 @@ void InputReader::addLine(std::string_view text, int64_t lineNo) {
       if (!error.empty()) report(lineNo, error);
     }
   } else if (lircd_.addLine(line, lineNo, done_, errors_)) {
+    // A line of a pasted lircd.conf is no code: a name line before it
+    // names nothing.
     endRuns();
+    dropPendingName();
     keepsColumns = false;
   } else if (isMode2Chatter(line)) {
     // Printed by mode2 around a capture.
