@@ -234,6 +234,25 @@ TEST(BatchRun, AnExistingFolderIsReused) {
       contains(tt::read_file(dir / "out/sony/TV.lircd.xml"), "<lircremotes "));
 }
 
+// A symbolic link to a folder elsewhere, put into a reused output folder,
+// is not written through: that file's output is refused with a message and
+// nothing lands outside the output folder; the other files convert.
+TEST(BatchRun, ALinkedFolderInTheOutputIsNotFollowed) {
+  tt::TempDir dir;
+  good_tree(dir / "in");
+  fs::create_directories(dir / "elsewhere");
+  fs::create_directories(dir / "out");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "out/sony");
+  tt::Run batch = tt::tavrel({"--batch=out", "in"}, tt::in_dir(dir.path()));
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_TRUE(contains(batch.err, "in/sony/TV.lircd.conf: not written: "))
+      << batch.err;
+  EXPECT_TRUE(contains(batch.err, "Batch: 4 of 5 files converted into out.\n"))
+      << batch.err;
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+  EXPECT_TRUE(fs::is_symlink(dir / "out/sony"));
+}
+
 TEST(BatchRun, AFolderOutputIsReplacedWhole) {
   // A per-remote format: the second run's folder replaces the first's.
   tt::TempDir dir;

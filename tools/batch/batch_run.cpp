@@ -175,7 +175,7 @@ void Batch::finished(size_t item, FileResult result) {
   BatchEntry& e = report_.files[item_file_[item]];
   if (result.status == FileStatus::kConverted) {
     std::string failure = install_output(
-        items_[item].temp_output, outdir_ + "/" + e.output, kind_.folder,
+        items_[item].temp_output, outdir_, e.output, kind_.folder,
         temp_.path_of("old-" + std::to_string(item)));
     if (!failure.empty()) {
       result = FileResult{};

@@ -27,14 +27,26 @@ int remove_entry(const char* path, const struct stat*, int type, struct FTW*) {
   return 0;
 }
 
-// Makes every missing folder of path's parent.
-int make_parents(const std::string& path) {
-  for (size_t at = path.find('/', 1); at != std::string::npos;
-       at = path.find('/', at + 1)) {
-    std::string dir = path.substr(0, at);
-    if (::mkdir(dir.c_str(), kFolderMode) != 0 && errno != EEXIST) return errno;
+// Makes every missing folder between root and the output rel names inside
+// it. A folder there that is a symbolic link (one a user or another program
+// put into the output folder) is not followed: outputs stay inside root.
+std::string make_parents(const std::string& root, const std::string& rel) {
+  for (size_t at = rel.find('/'); at != std::string::npos;
+       at = rel.find('/', at + 1)) {
+    std::string dir = root + "/" + rel.substr(0, at);
+    struct stat st;
+    if (::lstat(dir.c_str(), &st) == 0) {
+      if (S_ISLNK(st.st_mode))
+        return "not written: " + dir +
+               " is a symbolic link, which outputs do not follow";
+      if (!S_ISDIR(st.st_mode))
+        return "cannot make the folder " + dir + ": " + std::strerror(ENOTDIR);
+      continue;
+    }
+    if (::mkdir(dir.c_str(), kFolderMode) != 0 && errno != EEXIST)
+      return "cannot make the folder " + dir + ": " + std::strerror(errno);
   }
-  return 0;
+  return "";
 }
 
 }  // namespace
@@ -73,11 +85,12 @@ void TempArea::remove() {
   path_.clear();
 }
 
-std::string install_output(const std::string& from, const std::string& to,
-                           bool folder, const std::string& old) {
-  if (int err = make_parents(to))
-    return std::string("cannot make the folder of ") + to + ": " +
-           std::strerror(err);
+std::string install_output(const std::string& from, const std::string& root,
+                           const std::string& rel, bool folder,
+                           const std::string& old) {
+  std::string failure = make_parents(root, rel);
+  if (!failure.empty()) return failure;
+  const std::string to = root + "/" + rel;
   struct stat st;
   bool replace_folder =
       folder && ::lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

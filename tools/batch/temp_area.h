@@ -36,12 +36,14 @@ class TempArea {
   std::string path_;
 };
 
-// Moves the complete output from into place at to (replacing a file, or
-// a folder of the same name for folder outputs), making the folders to
-// needs. old is a free name in the temporary area for a replaced folder.
-// Returns an empty string, or the reason it failed.
-std::string install_output(const std::string& from, const std::string& to,
-                           bool folder, const std::string& old);
+// Moves the complete output from into place at root/rel (replacing a
+// file, or a folder of the same name for folder outputs), making the
+// folders between; a folder there that is a symbolic link is refused, so
+// nothing is written outside root. old is a free name in the temporary area
+// for a replaced folder. Returns an empty string, or the reason it failed.
+std::string install_output(const std::string& from, const std::string& root,
+                           const std::string& rel, bool folder,
+                           const std::string& old);
 
 }  // namespace tavrel
 
