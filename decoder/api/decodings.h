@@ -21,11 +21,6 @@ constexpr int kTextRoom = 255;
 constexpr int kMaxDecodings = 10;
 // Context words a call may read and write (the highest context level).
 constexpr int kContextWords = 16;
-// Carrier frequency (Hz) assumed for a signal that names none, where a
-// program needs one (a Pronto frequency word).
-constexpr int kDefaultCarrier = 38000;
-// The Pronto time base: microseconds per unit of the frequency word.
-constexpr double kProntoUnit = 0.241246;
 
 // The C entry, or a stand-in with its signature (tests).
 using Entry = void (*)(unsigned int* context, int* bursts, int freq,
