@@ -73,13 +73,11 @@ TEST(Waveform, LongDurationsAreShortenedAndMarked) {
 TEST(Waveform, TickLabelsGiveRealTime) {
   std::vector<std::string> labels =
       texts(waveform_svg({9000, 9000, 9000, 9000, 9000, 9000}));
-  EXPECT_EQ(labels, (std::vector<std::string>{"0", "10000", "20000", "30000",
-                                              "40000", "50000"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"0", "20000", "40000"}));
   // 0..5000 real; the space 5000..85000 drawn 10 ms long, labelled with its
   // length and without ticks; then real time from 85000 on.
   labels = texts(waveform_svg({5000, 80000, 9000, 9000, 9000, 1}));
-  EXPECT_EQ(labels, (std::vector<std::string>{"0", "80000", "90000", "100000",
-                                              "110000"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"0", "80000", "100000"}));
 }
 
 }  // namespace

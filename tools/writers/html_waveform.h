@@ -23,8 +23,9 @@ namespace tavrel {
 constexpr int kMicrosPerPixel = 125;
 // Durations longer than this (µs) are drawn this long and marked.
 constexpr int kLongDuration = 10000;
-// Real time between two ticks of the axis (µs).
-constexpr int kTickStep = 10000;
+// Real time between two ticks of the axis (µs): 160 pixels, so that the
+// labels of long signals do not outweigh the signal in a page's size.
+constexpr int kTickStep = 20000;
 
 // The svg element of a sequence of durations (mark first); empty text for
 // no durations. Negative durations are drawn as zero.
