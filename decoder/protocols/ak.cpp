@@ -79,10 +79,10 @@ const Signal::FrameNeeds Signal::needsAK =
 void Signal::tryAK() {
   if (!shapeFits(*this)) return;
   cleanup();
-  char name[256] = "AK-";
+  char name[kTextSize] = "AK-";
   if (!readBits(*this, name, sizeof name)) return;
 
-  std::strcpy(pProtocol, name);
+  out.name.set(name);
   *pSubDevice = static_cast<int>(getLsb(7, 3));
   *pDevice = static_cast<int>(getLsb(3, 4));
   *pOBC = static_cast<int>(getLsb(13, 7));

@@ -2,7 +2,6 @@
 // Somfy: a long lead-in burst, then nine bits in which a long burst carries
 // its bit in whether its on outlasts its off and two short bursts together
 // make a 1; a 4-bit check closes the frame.
-#include <cstring>
 
 #include "core/signal.h"
 
@@ -75,7 +74,7 @@ void Signal::trySomfy() {
   if (!readBits(*this)) return;
   unsigned u = getLsb(0, 2), w = getLsb(2, 3);
   if (getLsb(5, 4) != ((4 * u + w + 3) & 15)) return;
-  std::strcpy(pProtocol, "Somfy");
+  out.name.set("Somfy");
   *pOBC = u;
   *pDevice = w;
 }

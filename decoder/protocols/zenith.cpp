@@ -6,7 +6,6 @@
 // separating gap). One or two lead-in bursts come first; their number is
 // the sub-device and the number of bits is the device. Bits are stored most
 // significant bit first.
-#include <cstdio>
 
 #include "core/signal.h"
 
@@ -59,17 +58,16 @@ void report(Signal& s, int bits, int leadIns) {
   *s.pOBC = s.cBits[0];
   if (bits <= 7) {
     // A short frame keeps weaker tests from reading its parts.
-    s.nPendingLevel = 1;
-    s.nPendingSpan = s.nFrameL;
+    s.out.requestPreemption(1, s.nFrameL);
     s.pHex[0] = (s.cBits[0] >> 1) + (sub == 1 ? 128 : 0);
     *s.pOBC = s.cBits[0] >> (8 - bits);
   }
   if (bits > 8) {
-    int len = std::snprintf(s.pMisc, kTextSize, "E=%X", s.cBits[1]);
+    s.out.misc.setF("E=%X", s.cBits[1]);
     for (int j = 2; j <= ((bits + 7) >> 3) - 1; ++j)
-      len += std::snprintf(s.pMisc + len, kTextSize - len, ".%X", s.cBits[j]);
+      s.out.misc.appendF(".%X", s.cBits[j]);
   }
-  std::snprintf(s.pProtocol, kTextSize, "Zenith");
+  s.out.name.set("Zenith");
 }
 
 }  // namespace

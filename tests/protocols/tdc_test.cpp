@@ -111,8 +111,8 @@ TEST_F(TDCTest, LoneOrtekFrameIsAStartFrame) {
     EXPECT_EQ(d[0].misc, "no repeat: only start frame");
   }
   Scan scan(ortek(5, kEnd, 12), 38000);
-  EXPECT_EQ(scan.s->nFrameKind, 0);
-  EXPECT_EQ(scan.s->nNextKind, 5);
+  EXPECT_EQ(scan.s->out.frameKind, 0);
+  EXPECT_EQ(scan.s->out.nextKind, 5);
   EXPECT_EQ(scan.s->nFrames, 0);
 }
 
@@ -159,8 +159,8 @@ TEST_F(TDCTest, OrtekSequences) {
     EXPECT_EQ(d[0].misc, c.misc);
 
     Scan scan(t, 38000);
-    EXPECT_EQ(scan.s->nFrameKind, c.kind) << c.misc;
-    EXPECT_EQ(scan.s->nNextKind, c.next) << c.misc;
+    EXPECT_EQ(scan.s->out.frameKind, c.kind) << c.misc;
+    EXPECT_EQ(scan.s->out.nextKind, c.next) << c.misc;
     EXPECT_EQ(scan.s->nFrames, static_cast<int>(c.frames.size()) - 1);
     // Dated from the first held frame, reported at the last one.
     EXPECT_EQ(scan.s->zContext[0] & 0xFFFFF, 0);

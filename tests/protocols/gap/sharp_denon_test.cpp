@@ -50,10 +50,10 @@ TEST(SharpDenon, SharpPairIsOneDecodingWithItsPartnerAsCopy) {
 
   gaptest::Probe p(t, 38000);
   EXPECT_STREQ(p.protocol, "Sharp");
-  EXPECT_EQ(p.s->nFrameKind, 7);
+  EXPECT_EQ(p.s->out.frameKind, 7);
   EXPECT_EQ(p.s->altForm, 0);
-  EXPECT_EQ(p.s->nPendingLevel, 1);
-  EXPECT_EQ(p.s->nPendingSpan, 16);
+  EXPECT_EQ(p.s->out.pendingLevel, 1);
+  EXPECT_EQ(p.s->out.pendingSpan, 16);
 }
 
 TEST(SharpDenon, DenonPair) {
@@ -92,8 +92,8 @@ TEST(SharpDenon, LoneFramesAreMarkedAsHalfOfAPair) {
 
     gaptest::Probe p(t, 38000);
     EXPECT_STREQ(p.protocol, c.name);
-    EXPECT_EQ(p.s->nFrameKind, 0) << c.name;
-    EXPECT_EQ(p.s->nNextKind, c.nextKind) << c.name;
+    EXPECT_EQ(p.s->out.frameKind, 0) << c.name;
+    EXPECT_EQ(p.s->out.nextKind, c.nextKind) << c.name;
     EXPECT_EQ(p.s->altForm, 1) << c.name;
   }
 }
