@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ struct Fake {
   std::string misc, error;
   int dittos = kLeave;     // nDittos
   int altForm = kLeave;    // altForm
-  int frameKind = kLeave;  // out.frameKind
+  std::optional<FrameKind> frameKind;  // out.frameKind
   bool lead = false;       // pLead1 = the burst in front of the frame
   std::string suffix;      // pSuffix after the test
   int absorb = 0;          // bursts absorbed behind the frame (ditto style)
@@ -127,7 +128,7 @@ class FakeSignal : public Signal {
     };
     set(nDittos, f.dittos);
     set(altForm, f.altForm);
-    if (f.frameKind != kLeave) out.frameKind = FrameKind(f.frameKind);
+    if (f.frameKind) out.frameKind = *f.frameKind;
     set(*pDevice, f.device);
     set(*pSubDevice, f.subDevice);
     set(*pOBC, f.obc);

@@ -348,7 +348,7 @@ TEST(ThirteenBits, Dishplayer) {
 
   gaptest::Probe p(t, 38400, 1);
   EXPECT_STREQ(p.protocol, "Dishplayer");
-  EXPECT_EQ(p.s->out.frameKind, 2);
+  EXPECT_EQ(p.s->out.frameKind, kKindLeadInOnce);
   EXPECT_EQ(p.s->pLead1, p.s->pDuration);
 }
 
