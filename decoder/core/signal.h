@@ -15,6 +15,8 @@
 
 namespace vespin {
 
+class FrameView;  // core/frame_view.h
+
 // Locals of the gap test that its per-bit-count branches read.
 struct GapFrame {
   float T;    // 2 * sBurst.max1 - sBurst.min1: shortest gap between frames
@@ -152,6 +154,9 @@ class Signal {
   ~Signal();
   Signal(const Signal&) = delete;
   Signal& operator=(const Signal&) = delete;
+
+  // The frame under test, read-only (core/frame_view.h).
+  FrameView view() const;
 
   // --- core (decoder/core) -------------------------------------------------
   int getFreq(int start, int end);
