@@ -33,13 +33,12 @@ bool shapeFits(const FrameView& f) {
 // A frame that follows a burst too closely is only taken at the start of
 // the repeat part, when the repeat part closes with a long mark (so that
 // the frame really follows that mark when repeated).
-bool leftEdgeFits(const Signal& s) {
-  const FrameView f = s.view();
+bool leftEdgeFits(const FrameView& f) {
   if (f.framedLeft(f.on().max1) || f.begin() == f.durations()) return true;
   if (f.burst().max1 <= f[-2]) return true;
-  const float* repeat = f.durations() + 2 * s.nSingle;
-  if (f.begin() != repeat || s.nRepeat < 1) return false;
-  return repeat[2 * (s.nRepeat - 1)] >= f.burst().max1;
+  const float* repeat = f.repeatPart();
+  if (f.begin() != repeat || f.repeatBursts() < 1) return false;
+  return repeat[2 * (f.repeatBursts() - 1)] >= f.burst().max1;
 }
 
 }  // namespace
@@ -51,7 +50,7 @@ const Signal::FrameNeeds Signal::needsX10 =
 void Signal::tryX10() {
   const FrameView f = view();
   if (f.length() != kFullBursts && f.length() != kShortBursts) return;
-  if (!shapeFits(f) || !leftEdgeFits(*this)) return;
+  if (!shapeFits(f) || !leftEdgeFits(f)) return;
 
   cleanup();
   split = static_cast<float>(f.burst().min1 / 3.0);
