@@ -3,8 +3,8 @@
 // whose data bits are all the same value form a single burst cluster, so
 // the frame itself cannot tell short from long. The rule reads the symbol
 // from the off-to-on ratio of the bursts (at most 2: short, 0; above 2 and
-// below 4.5: long, 1) and then decodes the frame like any other, lead-in,
-// bit count and branch. Frames are written from the protocols' public
+// below 4.5: long, 1; in Thomson7's 12-bit frames 6 to 12: its long 1)
+// and then decodes the frame like any other, lead-in, bit count and branch. Frames are written from the protocols' public
 // timing.
 #include <gtest/gtest.h>
 
