@@ -355,8 +355,7 @@ void genericResult(Signal& s, float G) {
       !leadFramed(s.pLead2, s.lead2Gap))
     return;
   const int n = s.nBit;
-  std::snprintf(s.pProtocol, kTextSize, "Gap-%.0f-%.0f-%d?", double(s.sOn.max1),
-                double(s.split), n);
+  s.out.name.setF("Gap-%.0f-%.0f-%d?", double(s.sOn.max1), double(s.split), n);
   *s.pOBC = int(s.getLsb(n - 8, 8));
   if (n <= 16) {
     *s.pDevice = int(s.getLsb(0, n - 8));
@@ -364,9 +363,8 @@ void genericResult(Signal& s, float G) {
     *s.pDevice = s.cBits[0];
     *s.pSubDevice = n <= 23 ? int(s.getLsb(8, n - 16)) : s.cBits[1];
   }
-  int len = std::snprintf(s.pMisc, kTextSize, "%X", s.cBits[0]);
-  for (int j = 1; j < (n + 7) / 8; ++j)
-    len += std::snprintf(s.pMisc + len, kTextSize - len, ".%X", s.cBits[j]);
+  s.out.misc.setF("%X", s.cBits[0]);
+  for (int j = 1; j < (n + 7) / 8; ++j) s.out.misc.appendF(".%X", s.cBits[j]);
 }
 
 }  // namespace
@@ -423,7 +421,7 @@ bool Signal::tryGapEqualBits() {
   sBurst.midHigh = midHigh;
   sBurst.min1 = shortest;
   sOff = offs;
-  if (pProtocol[0] == 0) return false;
+  if (out.name.empty()) return false;
   ++equalBitsCount;
   equalBitsLast = frame;
   return true;

@@ -50,8 +50,8 @@ TEST(Pid0001, IdenticalRepeatRequestsPreemption) {
   EXPECT_STREQ(p.protocol, "pid-0001");
   EXPECT_EQ(*p.s->pOBC, 0x16);
   EXPECT_EQ(p.s->pHex[0], (31 - 0x16) * 8);
-  EXPECT_EQ(p.s->nPendingLevel, 2);
-  EXPECT_EQ(p.s->nPendingSpan, 7);
+  EXPECT_EQ(p.s->out.pendingLevel, 2);
+  EXPECT_EQ(p.s->out.pendingSpan, 7);
 
   // The repeat has no lead-in candidate of its own (the off in front of
   // its lead-in flash is a data off), so only the preemption keeps it from
@@ -69,7 +69,7 @@ TEST(Pid0001, DifferentRepeatStandsButRequestsNothing) {
   gaptest::Probe p(pid0001({0x16, 0x0B}), 0, 1);
   EXPECT_STREQ(p.protocol, "pid-0001");
   EXPECT_EQ(*p.s->pOBC, 0x16);
-  EXPECT_EQ(p.s->nPendingLevel, 0);
+  EXPECT_EQ(p.s->out.pendingLevel, 0);
 
   auto d = vt::decodeOnce(pid0001({0x16, 0x0B}), 0);
   const vt::Decoding* pid = vt::find(d, "pid-0001");
@@ -348,7 +348,7 @@ TEST(ThirteenBits, Dishplayer) {
 
   gaptest::Probe p(t, 38400, 1);
   EXPECT_STREQ(p.protocol, "Dishplayer");
-  EXPECT_EQ(p.s->nFrameKind, 2);
+  EXPECT_EQ(p.s->out.frameKind, kKindLeadInOnce);
   EXPECT_EQ(p.s->pLead1, p.s->pDuration);
 }
 
