@@ -11,6 +11,7 @@
 #define VESPIN_SIGNAL_H
 
 #include "core/duration_sets.h"
+#include "core/stepper_windows.h"
 
 namespace vespin {
 
@@ -183,7 +184,7 @@ class Signal {
 
   // --- bi-phase steppers and framing tests (decoder/primitives) -----------
   int phaseBit();
-  int phaseBit2();
+  int phaseBit2(const Phase2Windows& w);
   int lead_in(float minSum, float maxSum, float maxMark, float minSpace,
               float extraGap);
   int framed(float x);

@@ -40,12 +40,12 @@ int bridge(Signal& s, double a, double d) {
 }
 
 // phaseBit2 in phase 1: the duration at the cursor is read plainly.
-int plainStep(Signal& s) {
+int plainStep(Signal& s, const Phase2Windows& w) {
   double a, b;
   if (!read(s, s.pBit, a)) return 0;
-  if (a < s.min1T || a > s.max2T) return 0;
-  if (a > s.max1T) {  // double half-bit
-    s.carry = static_cast<float>(a - s.nom2T);
+  if (a < w.min1T || a > w.max2T) return 0;
+  if (a > w.max1T) {  // double half-bit
+    s.carry = static_cast<float>(a - w.nom2T);
     s.nPhase = -1;
     ++s.pBit;
     append(s, 0);
@@ -53,32 +53,32 @@ int plainStep(Signal& s) {
   }
   ++s.pBit;
   if (!read(s, s.pBit, b)) return 0;
-  const double sum = a + (b - s.nom1T);
-  if (sum < s.minSum1T) return 0;
-  if (sum > s.maxSum1T) return s.pBit == s.pFrameEnd ? 1 : -1;
-  record(s, sum - s.nomSum1T);
+  const double sum = a + (b - w.nom1T);
+  if (sum < w.minSum1T) return 0;
+  if (sum > w.maxSum1T) return s.pBit == s.pFrameEnd ? 1 : -1;
+  record(s, sum - w.nomSum1T);
   append(s, 1);
   ++s.pBit;
   return 1;
 }
 
 // phaseBit2 in phase 0 or -1: the duration is corrected by the carry.
-int carriedStep(Signal& s) {
+int carriedStep(Signal& s, const Phase2Windows& w) {
   double a, b;
   if (!read(s, s.pBit, a)) return 0;
   const double sum = a + s.carry;
-  if (sum < s.minSum1T) return 0;
-  if (sum > s.maxSum2T) return -1;
-  if (sum >= s.minSum2T) {  // double half-bit
-    const double error = sum - s.nomSum2T;
+  if (sum < w.minSum1T) return 0;
+  if (sum > w.maxSum2T) return -1;
+  if (sum >= w.minSum2T) {  // double half-bit
+    const double error = sum - w.nomSum2T;
     record(s, s.nPhase == 0 ? error * 2 / 3 : error / 2);
     s.nPhase = 1;
     append(s, 1);
     ++s.pBit;
     return 1;
   }
-  if (sum > s.maxSum1T) return 0;
-  double deviation = sum - s.nomSum1T;
+  if (sum > w.maxSum1T) return 0;
+  double deviation = sum - w.nomSum1T;
   if (s.nPhase == -1) {
     deviation = deviation * 2 / 3;
     s.nPhase = 0;
@@ -86,8 +86,8 @@ int carriedStep(Signal& s) {
   record(s, deviation);
   ++s.pBit;
   if (!read(s, s.pBit, b)) return 0;
-  if (b < s.min1T || b > s.max1T) return 0;
-  s.carry = static_cast<float>(b - s.nom1T);
+  if (b < w.min1T || b > w.max1T) return 0;
+  s.carry = static_cast<float>(b - w.nom1T);
   ++s.pBit;
   append(s, 0);
   return 1;
@@ -118,9 +118,9 @@ int Signal::phaseBit() {
   return bridge(*this, a, d);
 }
 
-int Signal::phaseBit2() {
+int Signal::phaseBit2(const Phase2Windows& w) {
   if (nBit >= kBufferBits) return 0;
-  return nPhase > 0 ? plainStep(*this) : carriedStep(*this);
+  return nPhase > 0 ? plainStep(*this, w) : carriedStep(*this, w);
 }
 
 namespace {

@@ -54,29 +54,20 @@ bool screen(Signal& s) {
          s.sBurst.min1 >= kMinBurst && s.nPreemptLevel <= 2;
 }
 
-void setWindows(Signal& s) {
-  s.min1T = kMin1T;
-  s.nom1T = kNom1T;
-  s.max1T = kMax1T;
-  s.nom2T = kNom2T;
-  s.max2T = kMax2T;
-  s.minSum1T = kMinSum1T;
-  s.nomSum1T = kNomSum1T;
-  s.maxSum1T = kMaxSum1T;
-  s.minSum2T = kMinSum2T;
-  s.nomSum2T = kNomSum2T;
-  s.maxSum2T = kMaxSum2T;
-  s.carry = 0.0f;
-}
+constexpr Phase2Windows kWindows = {
+    kMin1T,    kNom1T,    kMax1T,      // a single mark
+    kNom2T,    kMax2T,                 // a double mark
+    kMinSum1T, kNomSum1T, kMaxSum1T,   // a single space
+    kMinSum2T, kNomSum2T, kMaxSum2T};  // a double space
 
 // Decodes from the lead-in off, which holds the start bit's first half.
 bool decodeBits(Signal& s) {
-  setWindows(s);
+  s.carry = 0.0f;
   s.cleanup();
   s.pBit = s.pFrame + 1;
   s.nPhase = 0;
   while (s.pBit < s.pFrameEnd) {
-    if (s.phaseBit2() != 1) return false;
+    if (s.phaseBit2(kWindows) != 1) return false;
   }
   return s.nBit >= kMinBits;
 }

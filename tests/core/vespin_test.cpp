@@ -176,20 +176,22 @@ void probePrimitives(ft::FakeSignal& s, std::mt19937& rng) {
   for (int k = 0; k < 200 && s.pBit < s.pFrameEnd && s.phaseBit() == 1; ++k) {
   }
   s.cleanup();
-  s.min1T = any(500);
-  s.max1T = any(2000);
-  s.max2T = any(4000);
-  s.nom1T = any(1000);
-  s.nom2T = any(2000);
-  s.minSum1T = any(500);
-  s.maxSum1T = any(2000);
-  s.minSum2T = any(2000);
-  s.maxSum2T = any(4000);
-  s.nomSum1T = any(1000);
-  s.nomSum2T = any(2000);
+  Phase2Windows w2;
+  w2.min1T = any(500);
+  w2.max1T = any(2000);
+  w2.max2T = any(4000);
+  w2.nom1T = any(1000);
+  w2.nom2T = any(2000);
+  w2.minSum1T = any(500);
+  w2.maxSum1T = any(2000);
+  w2.minSum2T = any(2000);
+  w2.maxSum2T = any(4000);
+  w2.nomSum1T = any(1000);
+  w2.nomSum2T = any(2000);
   s.carry = any(500);
   s.nPhase = static_cast<int>(rng() % 3) - 1;
-  for (int k = 0; k < 200 && s.pBit < s.pFrameEnd && s.phaseBit2() != 0; ++k) {
+  for (int k = 0; k < 200 && s.pBit < s.pFrameEnd && s.phaseBit2(w2) != 0;
+       ++k) {
   }
   s.cleanup();
   s.rawScale = 1 / (any(1000) + 300);

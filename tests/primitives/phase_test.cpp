@@ -102,18 +102,13 @@ TEST(PhaseBit, BridgeMayNotReachTheTrailingGap) {
 }
 
 // phaseBit2 windows around T = 889 us.
-void phase2Windows(Signal& s) {
-  s.min1T = 400;
-  s.max1T = 1300;
-  s.max2T = 2200;
-  s.nom1T = 889;
-  s.nom2T = 1778;
-  s.minSum1T = 400;
-  s.maxSum1T = 1300;
-  s.minSum2T = 1300;
-  s.maxSum2T = 2200;
-  s.nomSum1T = 889;
-  s.nomSum2T = 1778;
+constexpr Phase2Windows kPhase2 = {400,  889,  1300,   // single, plain
+                                   1778, 2200,         // double, plain
+                                   400,  889,  1300,   // single, carried
+                                   1300, 1778, 2200};  // double, carried
+
+// The stepper state before a frame.
+void phase2State(Signal& s) {
   s.minDev = 99999;
   s.maxDev = -99999;
   s.carry = 0;
@@ -122,10 +117,10 @@ void phase2Windows(Signal& s) {
 TEST(PhaseBit2, PlainDoubleCarriesItsExcess) {
   SignalOver s({889, 1800, 889, 30000}, 2, 0);
   s.frame(0, 2);
-  phase2Windows(*s);
+  phase2State(*s);
   s->pBit = s->pFrame + 1;
   s->nPhase = 1;
-  EXPECT_EQ(s->phaseBit2(), 1);
+  EXPECT_EQ(s->phaseBit2(kPhase2), 1);
   EXPECT_EQ(s->nPhase, -1);
   EXPECT_FLOAT_EQ(s->carry, 22);
   EXPECT_EQ(s->nBit, 1);
@@ -135,23 +130,23 @@ TEST(PhaseBit2, PlainDoubleCarriesItsExcess) {
 TEST(PhaseBit2, CorrectedDurationTooLongIsASeparator) {
   SignalOver s({889, 2300, 889, 30000}, 2, 0);
   s.frame(0, 2);
-  phase2Windows(*s);
+  phase2State(*s);
   s->pBit = s->pFrame + 1;
   s->nPhase = 0;
-  EXPECT_EQ(s->phaseBit2(), -1);
+  EXPECT_EQ(s->phaseBit2(kPhase2), -1);
   EXPECT_EQ(s->pBit, s->pFrame + 1);
 }
 
 TEST(PhaseBit2, SingleThenOverlongIsASeparatorOrTheEnd) {
   SignalOver s({889, 889, 1500, 889, 889, 30000}, 3, 0);
   s.frame(0, 3);
-  phase2Windows(*s);
+  phase2State(*s);
   s->pBit = s->pFrame + 1;
   s->nPhase = 1;
-  EXPECT_EQ(s->phaseBit2(), -1);  // 889 then 1500: sum above maxSum1T
+  EXPECT_EQ(s->phaseBit2(kPhase2), -1);  // 889 then 1500: sum above maxSum1T
   EXPECT_EQ(s->pBit, s->pFrame + 2);
   s->pBit = s->pFrame + 4;
-  EXPECT_EQ(s->phaseBit2(), 1);  // 889 then the trailing gap
+  EXPECT_EQ(s->phaseBit2(kPhase2), 1);  // 889 then the trailing gap
   EXPECT_EQ(s->pBit, s->pFrameEnd);
   EXPECT_EQ(s->nBit, 0);
 }
@@ -159,10 +154,10 @@ TEST(PhaseBit2, SingleThenOverlongIsASeparatorOrTheEnd) {
 TEST(PhaseBit2, SingleStepRecordsItsDeviation) {
   SignalOver s({889, 900, 950, 889, 30000, 0}, 3, 0);
   s.frame(0, 2);
-  phase2Windows(*s);
+  phase2State(*s);
   s->pBit = s->pFrame + 1;
   s->nPhase = 1;
-  EXPECT_EQ(s->phaseBit2(), 1);  // 900 + (950 - 889) = 961
+  EXPECT_EQ(s->phaseBit2(kPhase2), 1);  // 900 + (950 - 889) = 961
   EXPECT_FLOAT_EQ(s->maxDev, 72);
   EXPECT_FLOAT_EQ(s->minDev, 72);
   EXPECT_EQ(s->getLsb(0, 1), 1u);
@@ -186,10 +181,10 @@ TEST(PhaseBit2, DeviationScaling) {
   for (const Scaling& c : cases) {
     SignalOver s({889, static_cast<int>(c.duration), 889, 30000}, 2, 0);
     s.frame(0, 2);
-    phase2Windows(*s);
+    phase2State(*s);
     s->pBit = s->pFrame + 1;
     s->nPhase = c.phase;
-    EXPECT_EQ(s->phaseBit2(), 1) << c.phase << " " << c.duration;
+    EXPECT_EQ(s->phaseBit2(kPhase2), 1) << c.phase << " " << c.duration;
     EXPECT_NEAR(s->maxDev, c.deviation, 1e-3) << c.phase << " " << c.duration;
     EXPECT_EQ(s->minDev, s->maxDev);
     EXPECT_EQ(s->nPhase, c.phaseAfter);
@@ -199,14 +194,14 @@ TEST(PhaseBit2, DeviationScaling) {
 TEST(PhaseBit2, SingleStepNeedsAPlainHalfBitAfter) {
   SignalOver s({889, 889, 300, 889, 30000, 0}, 3, 0);
   s.frame(0, 2);
-  phase2Windows(*s);
+  phase2State(*s);
   s->pBit = s->pFrame + 1;
   s->nPhase = 0;
   s->carry = 11;  // 889 + 11 = 900: single; then 300 is too short
-  EXPECT_EQ(s->phaseBit2(), 0);
+  EXPECT_EQ(s->phaseBit2(kPhase2), 0);
   s->carry = 0;
   s->cleanup();
-  EXPECT_EQ(s->phaseBit2(), 1);  // 889, then 889: carry 0, bit 0
+  EXPECT_EQ(s->phaseBit2(kPhase2), 1);  // 889, then 889: carry 0, bit 0
   EXPECT_FLOAT_EQ(s->carry, 0);
   EXPECT_EQ(s->nBit, 1);
   EXPECT_EQ(s->pBit, s->pFrame + 2);
@@ -215,10 +210,10 @@ TEST(PhaseBit2, SingleStepNeedsAPlainHalfBitAfter) {
 TEST(PhaseBit2, FullBufferRejects) {
   SignalOver s({889, 889, 889, 30000}, 2, 0);
   s.frame(0, 2);
-  phase2Windows(*s);
+  phase2State(*s);
   s->nBit = 128;
   s->nPhase = 1;
-  EXPECT_EQ(s->phaseBit2(), 0);
+  EXPECT_EQ(s->phaseBit2(kPhase2), 0);
 }
 
 TEST(Steppers, NeverReadPastTheStore) {
@@ -235,11 +230,12 @@ TEST(Steppers, NeverReadPastTheStore) {
   while (steps < 20 && s->phaseBit() == 1) ++steps;
   EXPECT_EQ(steps, 4);  // the last step reads the final padding zero
   EXPECT_EQ(s->pBit, s->pStoredEnd);
-  phase2Windows(*s);
-  s->min1T = s->minSum1T = -1;
+  phase2State(*s);
+  Phase2Windows wide = kPhase2;
+  wide.min1T = wide.minSum1T = -1;
   s->pBit = s->pStoredEnd - 1;
   s->nPhase = 1;
-  EXPECT_EQ(s->phaseBit2(), 0);
+  EXPECT_EQ(s->phaseBit2(wide), 0);
 }
 
 TEST(Framing, FramedAndFramedLeft) {
