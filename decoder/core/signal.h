@@ -180,7 +180,7 @@ class Signal {
   void decodeX2(int nCount);
   int checkDecodeX(int index, int count, float minBurst, float maxBurst,
                    float maxPulse);
-  int decodeRaw(int bitsRequested);
+  int decodeRaw(int bitsRequested, float scale, const RawRounding& rounding);
 
   // --- bi-phase steppers and framing tests (decoder/primitives) -----------
   int phaseBit();
@@ -272,14 +272,9 @@ class Signal {
   float* pLead2;
   // phaseBit windows; split is also the threshold of the timed decoders.
   float maxDropout, minHalf, split, minLong, maxLong, minNext, maxNext;
-  // phaseBit2 windows and state. decodeRaw reuses the first four under the
-  // names rawScale, rawOnBias, rawOffBias and rawMaxFrac (see below).
-  float min1T, nom1T, max1T, nom2T, max2T, minSum1T, maxSum1T, minSum2T,
-      maxSum2T, nomSum1T, nomSum2T, minDev, maxDev, carry;
-  float& rawScale = min1T;    // decodeRaw: bit periods per microsecond
-  float& rawOnBias = nom1T;   // decodeRaw: added to a scaled on
-  float& rawOffBias = max1T;  // decodeRaw: added to a scaled off
-  float& rawMaxFrac = nom2T;  // decodeRaw: largest accepted fraction
+  // phaseBit2 state: the range of the recorded deviations and the error
+  // of the last half-bit, carried into the next duration.
+  float minDev, maxDev, carry;
   float lead1Gap, lead2Gap;   // gaps that must frame the lead-in candidates
   float leftGap;    // off before the frame, 1e9 before the first burst
   float framedGap;  // smaller of the trailing gap and leftGap

@@ -16,6 +16,9 @@ constexpr double kMaxTotal = 25792;
 constexpr double kBitTimes = 29;
 constexpr double kMaxLeadOn = 2.3 / 29;  // lead-in on vs frame
 constexpr int kBits = 19;
+// Durations in bit times: an on counts k of them from k - 0.5 to k + 0.25,
+// an off from k - 0.25 to k + 0.5.
+constexpr RawRounding kRounding = {0.5f, 0.25f, 0.75f};
 
 }  // namespace
 
@@ -32,13 +35,10 @@ void Signal::tryPCTV() {
   if (pFrame[0] > total * kMaxLeadOn || total < 2.8 * lead ||
       total > 3.0 * lead)
     return;
-  rawScale = static_cast<float>(kBitTimes / total);
-  rawOnBias = 0.5f;
-  rawOffBias = 0.25f;
-  rawMaxFrac = 0.75f;
+  const float scale = static_cast<float>(kBitTimes / total);
   cleanup();
   pBit = pFrame + 2;
-  if (!decodeRaw(kBits) || pBit != pFrameEnd) return;
+  if (!decodeRaw(kBits, scale, kRounding) || pBit != pFrameEnd) return;
   if (cBits[2] < 6) return;  // bits 17 and 18 are both set
   std::strcpy(pProtocol, "PCTV");
   *pDevice = getLsb(1, 8);

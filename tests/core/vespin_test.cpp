@@ -194,11 +194,12 @@ void probePrimitives(ft::FakeSignal& s, std::mt19937& rng) {
        ++k) {
   }
   s.cleanup();
-  s.rawScale = 1 / (any(1000) + 300);
-  s.rawOnBias = any(1);
-  s.rawOffBias = any(1);
-  s.rawMaxFrac = any(1);
-  s.decodeRaw(static_cast<int>(rng() % 127));
+  const float scale = 1 / (any(1000) + 300);
+  RawRounding rounding;
+  rounding.onBias = any(1);
+  rounding.offBias = any(1);
+  rounding.maxFrac = any(1);
+  s.decodeRaw(static_cast<int>(rng() % 127), scale, rounding);
   s.cleanup();
   const int index = static_cast<int>(rng() % (2 * s.nFrameL + 10)) - 6;
   s.checkDecodeX(index, static_cast<int>(rng() % 129), any(1000), any(5000),
