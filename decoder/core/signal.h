@@ -183,7 +183,7 @@ class Signal {
   int decodeRaw(int bitsRequested, float scale, const RawRounding& rounding);
 
   // --- bi-phase steppers and framing tests (decoder/primitives) -----------
-  int phaseBit();
+  int phaseBit(const PhaseWindows& w);
   int phaseBit2(const Phase2Windows& w);
   int lead_in(float minSum, float maxSum, float maxMark, float minSpace,
               float extraGap);
@@ -202,8 +202,12 @@ class Signal {
 
   // Helpers of individual tests.
   int moreBlaupunkt(int count);  // protocols/xx.cpp
+  // Explains the frame from p as asynchronous characters; the number of
+  // characters, 0 when none. *minBit and *maxBit (when given) receive the
+  // bit time range that explains it, rounded out to whole microseconds.
   int decodeAsync(float* p, int bitPos, int runMask, double minT, double maxT,
-                  int charBits, int minBits);  // protocols/async.cpp
+                  int charBits, int minBits, float* minBit = nullptr,
+                  float* maxBit = nullptr);  // protocols/async.cpp
 
   // The gap test itself; with equalBits its rule for equal data bits.
   void gapTest(bool equalBits);  // protocols/gap/gap.cpp
@@ -270,8 +274,10 @@ class Signal {
   float* pBit;              // read cursor over the frame's durations
   float* pLead1;            // lead-in candidates, or null
   float* pLead2;
-  // phaseBit windows; split is also the threshold of the timed decoders.
-  float maxDropout, minHalf, split, minLong, maxLong, minNext, maxNext;
+  // The short/long threshold of the timed decoders (decodeX, decodeX2,
+  // checkDecodeX) and of the gap test's branches; each test that reads it
+  // sets it first.
+  float split;
   // phaseBit2 state: the range of the recorded deviations and the error
   // of the last half-bit, carried into the next duration.
   float minDev, maxDev, carry;

@@ -27,12 +27,12 @@ bool read(const Signal& s, const float* p, double& v) {
 }
 
 // A bridged dropout: first, dropout and third duration as one double one.
-int bridge(Signal& s, double a, double d) {
+int bridge(Signal& s, const PhaseWindows& w, double a, double d) {
   ++s.pBit;
   double c;
   if (s.pBit >= s.pFrameEnd || !read(s, s.pBit, c)) return 0;
   const float sum = static_cast<float>(a + d + c);
-  if (sum < s.minLong || sum > s.maxLong) return 0;
+  if (sum < w.minLong || sum > w.maxLong) return 0;
   s.nPhase = 1 - s.nPhase;
   ++s.pBit;
   append(s, s.nPhase);
@@ -94,28 +94,28 @@ int carriedStep(Signal& s, const Phase2Windows& w) {
 }
 }  // namespace
 
-int Signal::phaseBit() {
+int Signal::phaseBit(const PhaseWindows& w) {
   double a, d;
   if (nBit >= kBufferBits || !read(*this, pBit, a)) return 0;
-  if (a < minHalf || a > maxLong) return 0;
-  if (a >= minLong) {  // double: the bit differs from the previous one
+  if (a < w.minHalf || a > w.maxLong) return 0;
+  if (a >= w.minLong) {  // double: the bit differs from the previous one
     nPhase = 1 - nPhase;
     ++pBit;
     append(*this, nPhase);
     return 1;
   }
-  if (a > split) return 0;
+  if (a > w.split) return 0;
   ++pBit;
   if (!read(*this, pBit, d)) return 0;
-  if (d >= minNext) {
+  if (d >= w.minNext) {
     if (pBit == pFrameEnd) return 1;  // the frame has ended
-    if (d > maxNext) return 0;
+    if (d > w.maxNext) return 0;
     ++pBit;
     append(*this, nPhase);  // the bit equals the previous one
     return 1;
   }
-  if (d > maxDropout) return 0;
-  return bridge(*this, a, d);
+  if (d > w.maxDropout) return 0;
+  return bridge(*this, w, a, d);
 }
 
 int Signal::phaseBit2(const Phase2Windows& w) {

@@ -77,47 +77,48 @@ bool screen(Signal& s, Variant v, float T) {
          s.sOn.max2 <= 4.5f * T && s.sBurst.max2 <= 7 * T;
 }
 
-void setNormalWindows(Signal& s, float T) {
-  s.minHalf = 0.5f * T;
-  s.split = s.minLong = 1.5f * T;
-  s.maxLong = 2.5f * T;
+// The stepper's windows for a half-bit T: half-bits of 0.5 .. 1.5T, doubles
+// of 1.5 .. 2.5T, dropouts up to 0.25T.
+PhaseWindows bitWindows(float T) {
+  PhaseWindows w;
+  w.minHalf = 0.5f * T;
+  w.split = w.minLong = 1.5f * T;
+  w.maxLong = 2.5f * T;
+  w.minNext = 0.5f * T;
+  w.maxNext = 1.5f * T;
+  w.maxDropout = 0.25f * T;
+  return w;
 }
 
 // The on after the leader gap is read with wider windows of its own.
-void setLeaderWindows(Signal& s, Variant v, float T) {
+PhaseWindows leaderWindows(Variant v, float T) {
+  PhaseWindows w = bitWindows(T);
   if (v == Variant::Amino) {
-    s.minHalf = 2.4f * T;
-    s.split = s.minLong = 3.5f * T;
-    s.maxLong = 4.8f * T;
+    w.minHalf = 2.4f * T;
+    w.split = w.minLong = 3.5f * T;
+    w.maxLong = 4.8f * T;
   } else {
-    s.minHalf = 1.5f * T;
-    s.split = s.minLong = 2.5f * T;
-    s.maxLong = 3.6f * T;
+    w.minHalf = 1.5f * T;
+    w.split = w.minLong = 2.5f * T;
+    w.maxLong = 3.6f * T;
   }
+  return w;
 }
 
 // Steps until `end`; with `mustFinish` a rejected step fails the frame,
 // otherwise it just ends the frame. `leaderBit` is the nBit at which the
-// leader windows apply (0 for CanalSat, which has none).
+// leader windows apply (CanalSat has no leader).
 bool stepFrame(Signal& s, Variant v, float T, float* end, int leaderBit,
                bool mustFinish) {
+  const PhaseWindows bits = bitWindows(T), leader = leaderWindows(v, T);
   while (s.pBit < end) {
-    if (v == Variant::CanalSat) {
-      if (s.nBit == 1) setNormalWindows(s, T);
-    } else if (s.nBit == leaderBit) {
-      setLeaderWindows(s, v, T);
-    } else if (s.nBit == leaderBit + 1) {
-      setNormalWindows(s, T);
-    }
-    if (!s.phaseBit()) return !mustFinish;
+    const bool atLeader = v != Variant::CanalSat && s.nBit == leaderBit;
+    if (!s.phaseBit(atLeader ? leader : bits)) return !mustFinish;
   }
   return true;
 }
 
 bool decodeFirst(Signal& s, Variant v, float T) {
-  s.maxDropout = 0.25f * T;
-  s.minNext = 0.5f * T;
-  s.maxNext = 1.5f * T;
   s.cleanup();
   s.nBit = 1;
   bool canal = v == Variant::CanalSat;

@@ -42,47 +42,42 @@ int field(Signal& s, int start, int count) {
   return s.getMsb(start, count);
 }
 
-void windows(Signal& s, float minHalf, float minLong, float maxLong) {
-  s.minHalf = minHalf;
-  s.split = s.minLong = minLong;
-  s.maxLong = maxLong;
-}
+// The stepper's windows, each {minHalf, split, minLong, maxLong, minNext,
+// maxNext, maxDropout}: a first duration up to split is a single half-bit,
+// one from minLong (= split) a double.
+// The bits: single half-bits of 0.5 .. 1.5T, doubles of 1.5 .. 2.5T.
+constexpr PhaseWindows kBitWindows = {k0_5T, k1_5T, k1_5T,      k2_5T,
+                                      k0_5T, k1_5T, kMaxDropout};
+// A first duration that holds a 2T half-bit before it: after the leader
+// space (the start bit) and after the trailer.
+constexpr PhaseWindows kAfterLongWindows = {k1T,   k2_5T, k2_5T,      k3_5T,
+                                            k0_5T, k1_5T, kMaxDropout};
+// The trailer bit, whose half-bits are 2T.
+constexpr PhaseWindows kTrailerWindows = {k0_5T, k2T,   k2T,        k3_5T,
+                                          k1T,   k2_5T, kMaxDropout};
 
-void nextWindows(Signal& s, float minNext, float maxNext) {
-  s.minNext = minNext;
-  s.maxNext = maxNext;
-}
-
-// Window schedule by bit position; false when the frame is too long.
-bool schedule(Signal& s) {
+// Window schedule by bit position: the windows for the next step (w until
+// they change), or null when the frame is too long.
+const PhaseWindows* schedule(Signal& s, const PhaseWindows* w) {
   switch (s.nBit) {
     case 0:  // leader space and the start bit's first half
-      windows(s, k1T, k2_5T, k3_5T);
-      nextWindows(s, k0_5T, k1_5T);
-      break;
+      return &kAfterLongWindows;
     case 1:  // the start bit is a 1; normal bits follow
       s.nPhase = 1 - s.nPhase;
-      windows(s, k0_5T, k1_5T, k2_5T);
-      break;
+      return &kBitWindows;
     case 4:  // the trailer bit has half-bits of 2T
       s.nBit = kTrailerBit;
-      windows(s, s.minHalf, k2T, k3_5T);
-      nextWindows(s, k1T, k2_5T);
-      break;
+      return &kTrailerWindows;
     case kTrailerBit + 1:  // leaving the trailer
       s.nBit = kFirstDataBit;
-      windows(s, k1T, k2_5T, k3_5T);
-      nextWindows(s, k0_5T, k1_5T);
-      break;
+      return &kAfterLongWindows;
     case kFirstDataBit + 1:
-      windows(s, k0_5T, k1_5T, k2_5T);
-      break;
+      return &kBitWindows;
     case 128:
-      return false;
+      return nullptr;
     default:
-      break;
+      return w;
   }
-  return true;
 }
 
 bool screen(Signal& s) {
@@ -93,9 +88,10 @@ bool screen(Signal& s) {
 bool decodeBits(Signal& s) {
   s.cleanup();
   ++s.pBit;  // the leader's space
-  s.maxDropout = kMaxDropout;
+  const PhaseWindows* w = nullptr;
   while (s.pBit < s.pFrameEnd) {
-    if (!schedule(s) || !s.phaseBit()) return false;
+    w = schedule(s, w);
+    if (w == nullptr || !s.phaseBit(*w)) return false;
   }
   return s.nBit >= kFirstDataBit + 8;
 }

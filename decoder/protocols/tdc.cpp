@@ -50,23 +50,31 @@ bool screen(Signal& s, float T) {
          *s.pFrame >= 0.5f * T;
 }
 
+// The stepper's windows for a half-bit T: half-bits of 0.5 .. 1.5T, doubles
+// of 1.5 .. 2.5T, dropouts up to 0.25T.
+PhaseWindows windowsOf(float T) {
+  PhaseWindows w;
+  w.minHalf = w.minNext = 0.5f * T;
+  w.minLong = w.split = w.maxNext = 1.5f * T;
+  w.maxLong = 2.5f * T;
+  w.maxDropout = 0.25f * T;
+  return w;
+}
+
 // Steps from the first off to `end`; returns false at the first rejection.
-bool stepFrame(Signal& s, float* end) {
+bool stepFrame(Signal& s, float T, float* end) {
+  const PhaseWindows w = windowsOf(T);
   while (s.pBit < end)
-    if (!s.phaseBit()) return false;
+    if (!s.phaseBit(w)) return false;
   return true;
 }
 
 bool decodeFirst(Signal& s, float T) {
-  s.maxDropout = 0.25f * T;
-  s.minHalf = s.minNext = 0.5f * T;
-  s.minLong = s.split = s.maxNext = 1.5f * T;
-  s.maxLong = 2.5f * T;
   s.cleanup();
   s.nBit = 1;
   s.nPhase = 1;
   s.pBit = s.pFrame + 1;
-  return stepFrame(s, s.pFrameEnd) && s.nBit == kFrameEnd;
+  return stepFrame(s, T, s.pFrameEnd) && s.nBit == kFrameEnd;
 }
 
 void reportTdc(Signal& s, float T) {
@@ -99,7 +107,7 @@ void decodeSecond(Signal& s, float T) {
   s.nBit += 1;
   s.nPhase = 1;
   s.pFrameEnd = end;
-  stepFrame(s, end);
+  stepFrame(s, T, end);
   s.pFrameEnd = gap;
 }
 

@@ -165,15 +165,17 @@ void probePrimitives(ft::FakeSignal& s, std::mt19937& rng) {
     return static_cast<float>(rng() % 4000) * scale / 1000 - scale / 4;
   };
   s.cleanup();
-  s.minHalf = any(500);
-  s.maxLong = any(3000);
-  s.minLong = any(1500);
-  s.split = any(1500);
-  s.minNext = any(500);
-  s.maxNext = any(3000);
-  s.maxDropout = any(500);
+  PhaseWindows w;
+  w.minHalf = any(500);
+  w.maxLong = any(3000);
+  w.minLong = any(1500);
+  w.split = any(1500);
+  s.split = w.split;  // the timed decoders below use it too
+  w.minNext = any(500);
+  w.maxNext = any(3000);
+  w.maxDropout = any(500);
   s.nPhase = static_cast<int>(rng() % 2);
-  for (int k = 0; k < 200 && s.pBit < s.pFrameEnd && s.phaseBit() == 1; ++k) {
+  for (int k = 0; k < 200 && s.pBit < s.pFrameEnd && s.phaseBit(w) == 1; ++k) {
   }
   s.cleanup();
   Phase2Windows w2;

@@ -8,23 +8,15 @@ using namespace vespin;
 
 namespace {
 
-// phaseBit windows around a half-bit of 444 us.
-void phaseWindows(Signal& s) {
-  s.minHalf = 200;
-  s.maxLong = 1200;
-  s.minLong = 700;
-  s.split = 700;
-  s.minNext = 200;
-  s.maxNext = 700;
-  s.maxDropout = 111;
-}
+// phaseBit windows around a half-bit of 444 us: {minHalf, split, minLong,
+// maxLong, minNext, maxNext, maxDropout}.
+constexpr PhaseWindows kPhase = {200, 700, 700, 1200, 200, 700, 111};
 
 TEST(PhaseBit, FullBufferRejectsBeforeReading) {
   SignalOver s({444, 444, 444, 30000}, 2, 0);
   s.frame(0, 2);
-  phaseWindows(*s);
   s->nBit = 128;
-  EXPECT_EQ(s->phaseBit(), 0);
+  EXPECT_EQ(s->phaseBit(kPhase), 0);
   EXPECT_EQ(s->pBit, s->pFrame);
 }
 
@@ -33,16 +25,15 @@ TEST(PhaseBit, StepsSingleAndDoubleDurations) {
   // trailing gap follows.
   SignalOver s({2666, 444, 444, 888, 444, 30000}, 3, 0);
   s.frame(0, 3);
-  phaseWindows(*s);
   s->pBit = s->pFrame + 1;
   s->nPhase = 1;
-  EXPECT_EQ(s->phaseBit(), 1);  // 444 + 444: the same bit again
+  EXPECT_EQ(s->phaseBit(kPhase), 1);  // 444 + 444: the same bit again
   EXPECT_EQ(s->nBit, 1);
   EXPECT_EQ(s->pBit, s->pFrame + 3);
-  EXPECT_EQ(s->phaseBit(), 1);  // 888: the bit changes
+  EXPECT_EQ(s->phaseBit(kPhase), 1);  // 888: the bit changes
   EXPECT_EQ(s->nPhase, 0);
   EXPECT_EQ(s->pBit, s->pFrame + 4);
-  EXPECT_EQ(s->phaseBit(), 1);  // 444 and the trailing gap: frame ends
+  EXPECT_EQ(s->phaseBit(kPhase), 1);  // 444 and the trailing gap: frame ends
   EXPECT_EQ(s->nBit, 2);
   EXPECT_EQ(s->pBit, s->pFrameEnd);
   EXPECT_EQ(s->getLsb(0, 2), 1u);  // 1, 0
@@ -51,29 +42,29 @@ TEST(PhaseBit, StepsSingleAndDoubleDurations) {
 TEST(PhaseBit, RejectsOutsideTheWindows) {
   SignalOver s({150, 444, 1300, 444, 600, 444, 444, 800, 444, 30000}, 5, 0);
   s.frame(0, 5);
-  phaseWindows(*s);
-  s->split = 500;               // rejection band 500 .. 700
-  EXPECT_EQ(s->phaseBit(), 0);  // 150 below minHalf
+  PhaseWindows w = kPhase;
+  w.split = 500;                 // rejection band 500 .. 700
+  EXPECT_EQ(s->phaseBit(w), 0);  // 150 below minHalf
   s->pBit = s->pFrame + 2;
-  EXPECT_EQ(s->phaseBit(), 0);  // 1300 above maxLong
+  EXPECT_EQ(s->phaseBit(w), 0);  // 1300 above maxLong
   s->pBit = s->pFrame + 4;
-  EXPECT_EQ(s->phaseBit(), 0);  // 600 in the band above split
+  EXPECT_EQ(s->phaseBit(w), 0);  // 600 in the band above split
   s->pBit = s->pFrame + 6;
-  EXPECT_EQ(s->phaseBit(), 0);  // second half-bit 800 above maxNext
+  EXPECT_EQ(s->phaseBit(w), 0);  // second half-bit 800 above maxNext
   EXPECT_EQ(s->nBit, 0);
 }
 
 TEST(PhaseBit, BridgesShortDropouts) {
   SignalOver s({400, 100, 400, 444, 400, 150, 400, 30000}, 4, 0);
   s.frame(0, 4);
-  phaseWindows(*s);
-  EXPECT_EQ(s->phaseBit(), 1);  // 400 + 100 + 400 read as one double
+  EXPECT_EQ(s->phaseBit(kPhase), 1);  // 400 + 100 + 400 read as one double
   EXPECT_EQ(s->nPhase, 1);
   EXPECT_EQ(s->nBit, 1);
   EXPECT_EQ(s->pBit, s->pFrame + 3);
-  s->minNext = 160;
+  PhaseWindows w = kPhase;
+  w.minNext = 160;
   s->pBit = s->pFrame + 4;
-  EXPECT_EQ(s->phaseBit(), 0);  // 150 is neither a half-bit nor a dropout
+  EXPECT_EQ(s->phaseBit(w), 0);  // 150 is neither a half-bit nor a dropout
 }
 
 // A dropout is bridged up to maxDropout (111 us) and no further: just
@@ -85,9 +76,9 @@ TEST(PhaseBit, DropoutBridgeEndsAtMaxDropout) {
   for (Case c : {Case{111, 1}, Case{112, 0}}) {
     SignalOver s({400, c.dropout, 400, 444, 400, 30000}, 3, 0);
     s.frame(0, 3);
-    phaseWindows(*s);
-    s->minNext = 160;
-    EXPECT_EQ(s->phaseBit(), c.result) << c.dropout;
+    PhaseWindows w = kPhase;
+    w.minNext = 160;
+    EXPECT_EQ(s->phaseBit(w), c.result) << c.dropout;
     EXPECT_EQ(s->nBit, c.result) << c.dropout;
   }
 }
@@ -95,9 +86,8 @@ TEST(PhaseBit, DropoutBridgeEndsAtMaxDropout) {
 TEST(PhaseBit, BridgeMayNotReachTheTrailingGap) {
   SignalOver s({444, 400, 100, 30000}, 2, 0);
   s.frame(0, 2);
-  phaseWindows(*s);
   s->pBit = s->pFrame + 1;  // 400, dropout 100, then the trailing gap
-  EXPECT_EQ(s->phaseBit(), 0);
+  EXPECT_EQ(s->phaseBit(kPhase), 0);
   EXPECT_EQ(s->nBit, 0);
 }
 
@@ -220,14 +210,14 @@ TEST(Steppers, NeverReadPastTheStore) {
   // The cursor walks off the frame into the padding and beyond.
   SignalOver s({444, 444, 444, 30000}, 2, 0);
   s.frame(0, 2);
-  phaseWindows(*s);
-  s->minHalf = 0;  // zeros of the padding are acceptable first halves
-  s->minNext = 0;
-  s->maxNext = 2e6f;
+  PhaseWindows w = kPhase;
+  w.minHalf = 0;  // zeros of the padding are acceptable first halves
+  w.minNext = 0;
+  w.maxNext = 2e6f;
   s->pFrameEnd = s->pStoredEnd;  // a test that lost its frame
   s->pBit = s->pFrame;
   int steps = 0;
-  while (steps < 20 && s->phaseBit() == 1) ++steps;
+  while (steps < 20 && s->phaseBit(w) == 1) ++steps;
   EXPECT_EQ(steps, 4);  // the last step reads the final padding zero
   EXPECT_EQ(s->pBit, s->pStoredEnd);
   phase2State(*s);
