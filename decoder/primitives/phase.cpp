@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Bi-phase bit steppers and the framing predicates shared by the tests.
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
@@ -32,7 +33,7 @@ int bridge(Signal& s, const PhaseWindows& w, double a, double d) {
   double c;
   if (s.pBit >= s.pFrameEnd || !read(s, s.pBit, c)) return 0;
   const float sum = static_cast<float>(a + d + c);
-  if (sum < w.minLong || sum > w.maxLong) return 0;
+  if (!inWindow(sum, w.minLong, w.maxLong)) return 0;
   s.nPhase = 1 - s.nPhase;
   ++s.pBit;
   append(s, s.nPhase);
@@ -43,7 +44,7 @@ int bridge(Signal& s, const PhaseWindows& w, double a, double d) {
 int plainStep(Signal& s, const Phase2Windows& w) {
   double a, b;
   if (!read(s, s.pBit, a)) return 0;
-  if (a < w.min1T || a > w.max2T) return 0;
+  if (!inWindow(a, w.min1T, w.max2T)) return 0;
   if (a > w.max1T) {  // double half-bit
     s.carry = static_cast<float>(a - w.nom2T);
     s.nPhase = -1;
@@ -86,7 +87,7 @@ int carriedStep(Signal& s, const Phase2Windows& w) {
   record(s, deviation);
   ++s.pBit;
   if (!read(s, s.pBit, b)) return 0;
-  if (b < w.min1T || b > w.max1T) return 0;
+  if (!inWindow(b, w.min1T, w.max1T)) return 0;
   s.carry = static_cast<float>(b - w.nom1T);
   ++s.pBit;
   append(s, 0);
@@ -97,7 +98,7 @@ int carriedStep(Signal& s, const Phase2Windows& w) {
 int Signal::phaseBit(const PhaseWindows& w) {
   double a, d;
   if (nBit >= kBufferBits || !read(*this, pBit, a)) return 0;
-  if (a < w.minHalf || a > w.maxLong) return 0;
+  if (!inWindow(a, w.minHalf, w.maxLong)) return 0;
   if (a >= w.minLong) {  // double: the bit differs from the previous one
     nPhase = 1 - nPhase;
     ++pBit;

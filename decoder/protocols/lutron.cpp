@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
@@ -74,9 +75,10 @@ const Signal::FrameNeeds Signal::needsLutron =
         .firstOnWithin(kMinLead, kMaxLead);
 
 void Signal::tryLutron() {
-  if (nFrameL < kMinBursts || nFrameL > kMaxBursts || pFrame[0] < kMinLead ||
-      pFrame[0] > kMaxLead || total < kMinTotal || total > kMaxTotal ||
-      sOn.min1 < kMinDur || sOff.min1 < kMinDur)
+  if (nFrameL < kMinBursts || nFrameL > kMaxBursts ||
+      !inWindow(pFrame[0], kMinLead, kMaxLead) ||
+      !inWindow(total, kMinTotal, kMaxTotal) || sOn.min1 < kMinDur ||
+      sOff.min1 < kMinDur)
     return;
   int x[kCodeBits], y[kCodeBits];
   for (int i = kMinVisible; i <= kCodeBits; ++i) {

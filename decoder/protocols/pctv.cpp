@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
@@ -30,7 +31,7 @@ const Signal::FrameNeeds Signal::needsPCTV =
         .totalWithin(kMinTotal, kMaxTotal);
 
 void Signal::tryPCTV() {
-  if (nFrameL > kMaxBursts || total < kMinTotal || total > kMaxTotal) return;
+  if (nFrameL > kMaxBursts || !inWindow(total, kMinTotal, kMaxTotal)) return;
   double lead = static_cast<double>(pFrame[0]) + pFrame[1];
   if (pFrame[0] > total * kMaxLeadOn || total < 2.8 * lead ||
       total > 3.0 * lead)

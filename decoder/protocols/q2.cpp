@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
@@ -48,8 +49,9 @@ void appendText(char* text, const char* fmt, int value) {
 
 bool screen(Signal& s) {
   float on = s.pFrame[0], off = s.pFrame[1];
-  return *s.pFrameEnd >= kMinTrailingGap && on >= kMinLeadOn &&
-         on <= kMaxLeadOn && off >= kMinLeadOff && off <= kMaxLeadOff &&
+  return *s.pFrameEnd >= kMinTrailingGap &&
+         inWindow(on, kMinLeadOn, kMaxLeadOn) &&
+         inWindow(off, kMinLeadOff, kMaxLeadOff) &&
          s.sBurst.max2 <= kMaxBurst && s.sBurst.max2 <= on + off &&
          s.sBurst.min1 >= kMinBurst && s.nPreemptLevel <= 2;
 }

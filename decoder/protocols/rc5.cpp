@@ -88,7 +88,7 @@ bool separator(Signal& s) {
   // on the long duration; otherwise it has not moved.
   double d = s.nPhase == 1 ? double(s.pBit[-1]) + s.pBit[0]
                            : double(s.pBit[0]) + s.carry;
-  if (d < k4_5T || d > k6_5T) return false;
+  if (!inWindow(d, k4_5T, k6_5T)) return false;
   ++s.pBit;  // past the long duration; at most onto the trailing gap
   if (d > k5_5T) {
     s.cBits[kSeparatorBit >> 3] |= 1 << (kSeparatorBit & 7);
@@ -97,7 +97,7 @@ bool separator(Signal& s) {
     // Bit 8 is 0: the next duration is its first (single) half-bit. The
     // trailing gap never fits, so pBit stays within the frame.
     double c = double(s.pBit[0]) - kT;
-    if (c < kMinSepCarry || c > kMaxSepCarry) return false;
+    if (!inWindow(c, kMinSepCarry, kMaxSepCarry)) return false;
     s.carry = static_cast<float>(c);
     s.nPhase = 0;
     ++s.pBit;

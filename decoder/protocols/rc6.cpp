@@ -13,21 +13,30 @@
 #include <cstring>
 
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
 namespace {
 
-// Multiples of T, in microseconds.
-constexpr float k0_5T = 222.0f;
-constexpr float k1T = 444.0f;
-constexpr float k1_5T = 666.0f;
-constexpr float k2T = 888.0f;
-constexpr float k2_5T = 1110.0f;
-constexpr float k3_5T = 1554.0f;
-constexpr float k12T = 5328.0f;
-constexpr float k20T = 8880.0f;
-constexpr float kMaxDropout = 111.0f;  // longest bridged gap in a half-bit
+// The unit T, one half-bit, and the windows in multiples of it.
+constexpr double kRc6Unit = 444;  // us
+constexpr float k0_5T = units(0.5, kRc6Unit);
+constexpr float k1T = units(1, kRc6Unit);
+constexpr float k1_5T = units(1.5, kRc6Unit);
+constexpr float k2T = units(2, kRc6Unit);
+constexpr float k2_5T = units(2.5, kRc6Unit);
+constexpr float k3_5T = units(3.5, kRc6Unit);
+constexpr float k12T = units(12, kRc6Unit);
+constexpr float k20T = units(20, kRc6Unit);
+// The longest gap bridged inside a half-bit.
+constexpr float kMaxDropout = units(0.25, kRc6Unit);
+
+// The windows as they were written in microseconds.
+static_assert(k0_5T == 222.0f && k1T == 444.0f && k1_5T == 666.0f &&
+                  k2T == 888.0f && k2_5T == 1110.0f && k3_5T == 1554.0f &&
+                  k12T == 5328.0f && k20T == 8880.0f && kMaxDropout == 111.0f,
+              "RC6 windows");
 
 constexpr int kMinFrameBursts = 10;
 constexpr int kTrailerBit = 8;
@@ -82,7 +91,7 @@ const PhaseWindows* schedule(Signal& s, const PhaseWindows* w) {
 
 bool screen(Signal& s) {
   return s.nFrameL >= kMinFrameBursts && s.maxDur == s.pFrame[0] &&
-         s.maxDur >= k2T && s.maxDur <= k12T && *s.pFrameEnd >= k20T;
+         inWindow(s.maxDur, k2T, k12T) && *s.pFrameEnd >= k20T;
 }
 
 bool decodeBits(Signal& s) {
