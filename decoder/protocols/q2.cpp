@@ -17,18 +17,29 @@ namespace vespin {
 
 namespace {
 
-// Half-bit windows of the carried-error stepper, microseconds.
+// The half-bits: a mark and a space are of different lengths.
+constexpr double kMarkUnit = 468;   // us: a single mark
+constexpr double kSpaceUnit = 624;  // us: a single space
+
+// Half-bit windows of the carried-error stepper: the nominal half-bits in
+// units, the bounds in microseconds.
 constexpr float kMin1T = 200.0f;
-constexpr float kNom1T = 468.0f;  // a single mark
+constexpr float kNom1T = units(1, kMarkUnit);  // a single mark
 constexpr float kMax1T = 525.0f;
-constexpr float kNom2T = 936.0f;  // a double mark
-constexpr float kMax2T = 1050.0f;
+constexpr float kNom2T = units(2, kMarkUnit);  // a double mark
+constexpr float kMax2T = 2 * kMax1T;
 constexpr float kMinSum1T = 500.0f;
-constexpr float kNomSum1T = 624.0f;  // a single space
+constexpr float kNomSum1T = units(1, kSpaceUnit);  // a single space
 constexpr float kMaxSum1T = 850.0f;
 constexpr float kMinSum2T = 950.0f;
-constexpr float kNomSum2T = 1248.0f;  // a double space
-constexpr float kMaxSum2T = 1700.0f;
+constexpr float kNomSum2T = units(2, kSpaceUnit);  // a double space
+constexpr float kMaxSum2T = 2 * kMaxSum1T;
+
+// The windows as they were written in microseconds.
+static_assert(kNom1T == 468.0f && kNom2T == 936.0f && kMax2T == 1050.0f &&
+                  kNomSum1T == 624.0f && kNomSum2T == 1248.0f &&
+                  kMaxSum2T == 1700.0f,
+              "Solidtek windows");
 
 // Frame screen, microseconds.
 constexpr float kMinTrailingGap = 3000.0f;
