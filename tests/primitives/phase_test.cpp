@@ -83,6 +83,45 @@ TEST(PhaseBit, DropoutBridgeEndsAtMaxDropout) {
   }
 }
 
+// Every phaseBit window, just inside and just outside, from the first
+// duration of a frame. kBand opens a rejection band between split (500)
+// and minLong (700).
+TEST(PhaseBit, WindowEdges) {
+  constexpr PhaseWindows kBand = {200, 500, 700, 1200, 200, 700, 111};
+  struct Case {
+    const char* edge;
+    const PhaseWindows& w;
+    int first, second, third;  // the durations at the cursor
+    int result, nBit;
+  };
+  const Case cases[] = {
+      {"minHalf", kPhase, 200, 444, 444, 1, 1},
+      {"minHalf", kPhase, 199, 444, 444, 0, 0},
+      {"maxLong", kPhase, 1200, 444, 444, 1, 1},
+      {"maxLong", kPhase, 1201, 444, 444, 0, 0},
+      {"split", kBand, 500, 444, 444, 1, 1},
+      {"split", kBand, 501, 444, 444, 0, 0},
+      {"minLong", kBand, 700, 444, 444, 1, 1},
+      {"minLong", kBand, 699, 444, 444, 0, 0},
+      {"minNext", kPhase, 444, 200, 444, 1, 1},
+      {"minNext", kPhase, 444, 199, 444, 0, 0},  // no dropout either
+      {"maxNext", kPhase, 444, 700, 444, 1, 1},
+      {"maxNext", kPhase, 444, 701, 444, 0, 0},
+      // A bridged dropout: the three durations together make a double.
+      {"bridge minLong", kPhase, 300, 100, 300, 1, 1},
+      {"bridge minLong", kPhase, 300, 100, 299, 0, 0},
+      {"bridge maxLong", kPhase, 500, 100, 600, 1, 1},
+      {"bridge maxLong", kPhase, 500, 100, 601, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SignalOver s({c.first, c.second, c.third, 444, 444, 30000}, 3, 0);
+    s.frame(0, 3);
+    EXPECT_EQ(s->phaseBit(c.w), c.result)
+        << c.edge << " " << c.first << " " << c.second << " " << c.third;
+    EXPECT_EQ(s->nBit, c.nBit) << c.edge << " " << c.first;
+  }
+}
+
 TEST(PhaseBit, BridgeMayNotReachTheTrailingGap) {
   SignalOver s({444, 400, 100, 30000}, 2, 0);
   s.frame(0, 2);
@@ -195,6 +234,49 @@ TEST(PhaseBit2, SingleStepNeedsAPlainHalfBitAfter) {
   EXPECT_FLOAT_EQ(s->carry, 0);
   EXPECT_EQ(s->nBit, 1);
   EXPECT_EQ(s->pBit, s->pFrame + 2);
+}
+
+// Every phaseBit2 window, just inside and just outside: read plainly
+// (phase 1) and with the carry (phase 0, carry 0). The result, and the
+// phase after it, which tells a single half-bit from a double.
+TEST(PhaseBit2, WindowEdges) {
+  struct Case {
+    const char* edge;
+    int phase, first, second;  // the durations at the cursor
+    int result, phaseAfter;
+  };
+  const Case cases[] = {
+      {"plain min1T", 1, 400, 889, 1, 1},
+      {"plain min1T", 1, 399, 889, 0, 1},
+      {"plain max1T", 1, 1300, 889, 1, 1},   // a single
+      {"plain max1T", 1, 1301, 889, 1, -1},  // a double
+      {"plain max2T", 1, 2200, 889, 1, -1},
+      {"plain max2T", 1, 2201, 889, 0, 1},
+      {"plain minSum1T", 1, 889, 400, 1, 1},
+      {"plain minSum1T", 1, 889, 399, 0, 1},
+      {"plain maxSum1T", 1, 889, 1300, 1, 1},
+      {"plain maxSum1T", 1, 889, 1301, -1, 1},
+      {"carried minSum1T", 0, 400, 889, 1, 0},
+      {"carried minSum1T", 0, 399, 889, 0, 0},
+      {"carried minSum2T", 0, 1300, 889, 1, 1},  // a double
+      {"carried minSum2T", 0, 1299, 889, 1, 0},  // a single
+      {"carried maxSum2T", 0, 2200, 889, 1, 1},
+      {"carried maxSum2T", 0, 2201, 889, -1, 0},
+      {"carried min1T", 0, 889, 400, 1, 0},
+      {"carried min1T", 0, 889, 399, 0, 0},
+      {"carried max1T", 0, 889, 1300, 1, 0},
+      {"carried max1T", 0, 889, 1301, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SignalOver s({889, c.first, c.second, 889, 889, 30000}, 3, 0);
+    s.frame(0, 3);
+    phase2State(*s);
+    s->pBit = s->pFrame + 1;
+    s->nPhase = c.phase;
+    EXPECT_EQ(s->phaseBit2(kPhase2), c.result)
+        << c.edge << " " << c.first << " " << c.second;
+    EXPECT_EQ(s->nPhase, c.phaseAfter) << c.edge << " " << c.first;
+  }
 }
 
 TEST(PhaseBit2, FullBufferRejects) {
