@@ -14,6 +14,7 @@
 
 #include "core/context_words.h"
 #include "core/signal.h"
+#include "core/timing.h"
 #include "protocols/gap/gap_util.h"
 
 namespace vespin {
@@ -48,7 +49,7 @@ bool chooseSplit(Signal& s) {
     if (s.split > b.max3) {
       // At most two long bursts: a 13-bit code framed by long offs.
       if (s.pFrame[1] > s.split && s.pFrame[25] > s.split) {
-        s.split = float(0.4 * b.max1);
+        s.split = units(0.4, b.max1);
         return true;
       }
     } else {
@@ -118,10 +119,10 @@ bool oneCluster(Signal& s, float G, int& K) {
       }
       return false;
     case 17: {  // 16 zero bits behind a lead-in of 2.4 .. 4.5 split
-      float sp = float(31.0 / 22 * bMax);
+      float sp = units(31.0 / 22, bMax);
       s.split = sp;
-      return s.lead_in(float(378.0 / 155 * sp), float(702.0 / 155 * sp),
-                       float(468.0 / 155 * sp), float(126.0 / 155 * sp), sp);
+      return s.lead_in(units(378.0 / 155, sp), units(702.0 / 155, sp),
+                       units(468.0 / 155, sp), units(126.0 / 155, sp), sp);
     }
     case 6:
       // 5 bits of short flashes in 7 .. 15 ms bursts, unmodulated or at a
