@@ -352,9 +352,8 @@ TEST(ThirteenBits, Dishplayer) {
   EXPECT_EQ(p.s->pLead1, p.s->pDuration);
 }
 
-// Three frames, each led by its 1 + 11 unit burst and closed by one: the
-// Airboard reading of the whole train does not stand in the way of the
-// Dishplayer reading and its two copies.
+// Three frames, each led by its own 1 + 11 unit burst and closed by one (two
+// such bursts between frames): one Dishplayer reading and its two copies.
 TEST(ThirteenBits, DishplayerSentThreeTimes) {
   auto bit = burst(535, 2675, 1605);
   vt::Train frame;
@@ -372,6 +371,41 @@ TEST(ThirteenBits, DishplayerSentThreeTimes) {
   EXPECT_EQ(d[0].subDevice, 1);
   EXPECT_EQ(d[0].obc, 16);
   EXPECT_EQ(d[0].misc, "+ 2 copies");
+}
+
+// Three frames as the single Dishplayer test above builds two: one lead
+// burst, then each frame's closing 1 + 11 unit burst leads the next, the last
+// one ending the signal. A 535 + 5885 us burst is only twice a 0 bit, so the
+// scan first takes the whole train of 43 bursts as one frame: 42 bits, a
+// generic gap reading, and for Airboard exactly sixteen complete bytes (no
+// seventeenth byte, so the Airboard length limit plays no part). The
+// Dishplayer reading of the last frame, with the two before it as copies,
+// comes third.
+TEST(ThirteenBits, DishplayerSentThreeTimesWithSharedLeadBursts) {
+  auto bit = burst(535, 2675, 1605);
+  vt::Train frame;
+  frame.bits(16, 6, vt::kMsbFirst, bit)
+      .bits(1, 5, vt::kMsbFirst, bit)
+      .bits(0, 2, vt::kMsbFirst, bit)
+      .pair(535, 5885);
+  vt::Train t;
+  t.pair(535, 5885).append(frame).append(frame).append(frame);
+  ASSERT_EQ(t.bursts(), 43);
+  for (int finalGap : {5885, 100000}) {
+    vt::Train sent = t;
+    if (finalGap != 5885) sent.space(finalGap - 5885);
+    auto d = vt::decodeOnce(sent, 38400);
+    ASSERT_EQ(d.size(), 3u) << finalGap;
+    EXPECT_EQ(d[0].protocol, "Gap-535-4815-42?") << d[0];
+    EXPECT_EQ(d[1].protocol,
+              "AirB16-7F.BB.77.77.BB.7F.BB.77.77.BB.7F.BB.77.77.BB.FF")
+        << d[1];
+    EXPECT_EQ(d[2].protocol, "Dishplayer") << d[2];
+    EXPECT_EQ(d[2].device, 0);
+    EXPECT_EQ(d[2].subDevice, 1);
+    EXPECT_EQ(d[2].obc, 16);
+    EXPECT_EQ(d[2].misc, "+ 2 copies");
+  }
 }
 
 TEST(ShortFrames, LookUpsStayInsideTheStoredSignal) {
