@@ -12,6 +12,7 @@
 
 #include "core/duration_sets.h"
 #include "core/report.h"
+#include "core/stepper_windows.h"
 
 namespace vespin {
 
@@ -181,11 +182,11 @@ class Signal {
   void decodeX2(int nCount);
   int checkDecodeX(int index, int count, float minBurst, float maxBurst,
                    float maxPulse);
-  int decodeRaw(int bitsRequested);
+  int decodeRaw(int bitsRequested, float scale, const RawRounding& rounding);
 
   // --- bi-phase steppers and framing tests (decoder/primitives) -----------
-  int phaseBit();
-  int phaseBit2();
+  int phaseBit(const PhaseWindows& w);
+  int phaseBit2(const Phase2Windows& w);
   int lead_in(float minSum, float maxSum, float maxMark, float minSpace,
               float extraGap);
   int framed(float x);
@@ -203,8 +204,12 @@ class Signal {
 
   // Helpers of individual tests.
   int moreBlaupunkt(int count);  // protocols/xx.cpp
+  // Explains the frame from p as asynchronous characters; the number of
+  // characters, 0 when none. *minBit and *maxBit (when given) receive the
+  // bit time range that explains it, rounded out to whole microseconds.
   int decodeAsync(float* p, int bitPos, int runMask, double minT, double maxT,
-                  int charBits, int minBits);  // protocols/async.cpp
+                  int charBits, int minBits, float* minBit = nullptr,
+                  float* maxBit = nullptr);  // protocols/async.cpp
 
   // The gap test itself; with equalBits its rule for equal data bits.
   void gapTest(bool equalBits);  // protocols/gap/gap.cpp
@@ -267,16 +272,13 @@ class Signal {
   float* pBit;              // read cursor over the frame's durations
   float* pLead1;            // lead-in candidates, or null
   float* pLead2;
-  // phaseBit windows; split is also the threshold of the timed decoders.
-  float maxDropout, minHalf, split, minLong, maxLong, minNext, maxNext;
-  // phaseBit2 windows and state. decodeRaw reuses the first four under the
-  // names rawScale, rawOnBias, rawOffBias and rawMaxFrac (see below).
-  float min1T, nom1T, max1T, nom2T, max2T, minSum1T, maxSum1T, minSum2T,
-      maxSum2T, nomSum1T, nomSum2T, minDev, maxDev, carry;
-  float& rawScale = min1T;    // decodeRaw: bit periods per microsecond
-  float& rawOnBias = nom1T;   // decodeRaw: added to a scaled on
-  float& rawOffBias = max1T;  // decodeRaw: added to a scaled off
-  float& rawMaxFrac = nom2T;  // decodeRaw: largest accepted fraction
+  // The short/long threshold of the timed decoders (decodeX, decodeX2,
+  // checkDecodeX) and of the gap test's branches; each test that reads it
+  // sets it first.
+  float split;
+  // phaseBit2 state: the range of the recorded deviations and the error
+  // of the last half-bit, carried into the next duration.
+  float minDev, maxDev, carry;
   float lead1Gap, lead2Gap;   // gaps that must frame the lead-in candidates
   float leftGap;    // off before the frame, 1e9 before the first burst
   float framedGap;  // smaller of the trailing gap and leftGap

@@ -16,6 +16,7 @@
 
 #include "core/rescan_memo.h"
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
@@ -62,60 +63,77 @@ float unitOf(Variant v) {
   }
 }
 
+// The bounds below are multiples of the variant's half-bit T. Those that
+// are not a power of two times an integer round, for the variants that use
+// them, as the float products they were written as. The shortest on keeps
+// its float product: for Zaptor's 330 us, 0.3f * T lies one float step
+// above units(0.3, 330) = 99.
+constexpr float kMinOnUnits = 0.3f;
+static_assert(units(0.3, kZaptorT) != kMinOnUnits * kZaptorT,
+              "Zaptor's shortest on is the float product");
+static_assert(units(2.4, kAminoT) == 2.4f * kAminoT &&
+                  units(4.8, kAminoT) == 4.8f * kAminoT &&
+                  units(3.6, kZaptorT) == 3.6f * kZaptorT,
+              "Amino and Zaptor leader windows");
+
 bool screen(Signal& s, Variant v, float T) {
   if (s.nFrameL <= 10 || s.total < 5000) return false;  // total in us
   float first = *s.pFrame;
   if (v == Variant::CanalSat) {
-    if (first < 0.5f * T || s.maxDur < 0.5f * T || s.maxDur > 2.5f * T)
+    if (first < units(0.5, T) ||
+        !inWindow(s.maxDur, units(0.5, T), units(2.5, T)))
       return false;
-  } else if (s.maxDur != first || s.maxDur < 3.5f * T || s.maxDur > 14 * T) {
+  } else if (s.maxDur != first ||
+             !inWindow(s.maxDur, units(3.5, T), units(14, T))) {
     return false;  // the leader must be the longest duration
   }
-  return s.framed(kGapT * T) && s.sOn.min1 >= 0.3f * T &&
-         s.sOn.max2 <= 4.5f * T && s.sBurst.max2 <= 7 * T;
+  return s.framed(units(kGapT, T)) && s.sOn.min1 >= kMinOnUnits * T &&
+         s.sOn.max2 <= units(4.5, T) && s.sBurst.max2 <= units(7, T);
 }
 
-void setNormalWindows(Signal& s, float T) {
-  s.minHalf = 0.5f * T;
-  s.split = s.minLong = 1.5f * T;
-  s.maxLong = 2.5f * T;
+// The stepper's windows for a half-bit T: half-bits of 0.5 .. 1.5T, doubles
+// of 1.5 .. 2.5T, dropouts up to 0.25T.
+PhaseWindows bitWindows(float T) {
+  PhaseWindows w;
+  w.minHalf = units(0.5, T);
+  w.split = w.minLong = units(1.5, T);
+  w.maxLong = units(2.5, T);
+  w.minNext = units(0.5, T);
+  w.maxNext = units(1.5, T);
+  w.maxDropout = units(0.25, T);
+  return w;
 }
 
-// The on after the leader gap is read with wider windows of its own.
-void setLeaderWindows(Signal& s, Variant v, float T) {
+// The on after the leader gap is read with wider windows of its own:
+// Amino's from 2.4T, Zaptor's from 1.5T.
+PhaseWindows leaderWindows(Variant v, float T) {
+  PhaseWindows w = bitWindows(T);
   if (v == Variant::Amino) {
-    s.minHalf = 2.4f * T;
-    s.split = s.minLong = 3.5f * T;
-    s.maxLong = 4.8f * T;
+    w.minHalf = units(2.4, T);
+    w.split = w.minLong = units(3.5, T);
+    w.maxLong = units(4.8, T);
   } else {
-    s.minHalf = 1.5f * T;
-    s.split = s.minLong = 2.5f * T;
-    s.maxLong = 3.6f * T;
+    w.minHalf = units(1.5, T);
+    w.split = w.minLong = units(2.5, T);
+    w.maxLong = units(3.6, T);
   }
+  return w;
 }
 
 // Steps until `end`; with `mustFinish` a rejected step fails the frame,
 // otherwise it just ends the frame. `leaderBit` is the nBit at which the
-// leader windows apply (0 for CanalSat, which has none).
+// leader windows apply (CanalSat has no leader).
 bool stepFrame(Signal& s, Variant v, float T, float* end, int leaderBit,
                bool mustFinish) {
+  const PhaseWindows bits = bitWindows(T), leader = leaderWindows(v, T);
   while (s.pBit < end) {
-    if (v == Variant::CanalSat) {
-      if (s.nBit == 1) setNormalWindows(s, T);
-    } else if (s.nBit == leaderBit) {
-      setLeaderWindows(s, v, T);
-    } else if (s.nBit == leaderBit + 1) {
-      setNormalWindows(s, T);
-    }
-    if (!s.phaseBit()) return !mustFinish;
+    const bool atLeader = v != Variant::CanalSat && s.nBit == leaderBit;
+    if (!s.phaseBit(atLeader ? leader : bits)) return !mustFinish;
   }
   return true;
 }
 
 bool decodeFirst(Signal& s, Variant v, float T) {
-  s.maxDropout = 0.25f * T;
-  s.minNext = 0.5f * T;
-  s.maxNext = 1.5f * T;
   s.cleanup();
   s.nBit = 1;
   bool canal = v == Variant::CanalSat;
@@ -132,7 +150,7 @@ bool decodeFirst(Signal& s, Variant v, float T) {
 void decodeSecond(Signal& s, Variant v, float T) {
   float* gap = s.pFrameEnd;
   float* end = gap + 1;
-  while (end < s.pRepeat2 && *end <= kGapT * T) ++end;
+  while (end < s.pRepeat2 && *end <= units(kGapT, T)) ++end;
   bool canal = v == Variant::CanalSat;
   s.nPhase = canal ? 1 : 0;
   s.pBit = gap + (canal ? 2 : 3);

@@ -3,6 +3,7 @@
 // every off a run of zeros.
 
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
@@ -14,6 +15,9 @@ constexpr double kMaxTotal = 25792;
 constexpr double kBitTimes = 29;
 constexpr double kMaxLeadOn = 2.3 / 29;  // lead-in on vs frame
 constexpr int kBits = 19;
+// Durations in bit times: an on counts k of them from k - 0.5 to k + 0.25,
+// an off from k - 0.25 to k + 0.5.
+constexpr RawRounding kRounding = {0.5f, 0.25f, 0.75f};
 
 }  // namespace
 
@@ -25,18 +29,15 @@ const Signal::FrameNeeds Signal::needsPCTV =
         .totalWithin(kMinTotal, kMaxTotal);
 
 void Signal::tryPCTV() {
-  if (nFrameL > kMaxBursts || total < kMinTotal || total > kMaxTotal) return;
+  if (nFrameL > kMaxBursts || !inWindow(total, kMinTotal, kMaxTotal)) return;
   double lead = static_cast<double>(pFrame[0]) + pFrame[1];
   if (pFrame[0] > total * kMaxLeadOn || total < 2.8 * lead ||
       total > 3.0 * lead)
     return;
-  rawScale = static_cast<float>(kBitTimes / total);
-  rawOnBias = 0.5f;
-  rawOffBias = 0.25f;
-  rawMaxFrac = 0.75f;
+  const float scale = static_cast<float>(kBitTimes / total);
   cleanup();
   pBit = pFrame + 2;
-  if (!decodeRaw(kBits) || pBit != pFrameEnd) return;
+  if (!decodeRaw(kBits, scale, kRounding) || pBit != pFrameEnd) return;
   if (cBits[2] < 6) return;  // bits 17 and 18 are both set
   out.name.set("PCTV");
   *pDevice = getLsb(1, 8);

@@ -9,23 +9,35 @@
 // step can merge them with a Solidtek decoding of the same key.
 
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
 namespace {
 
-// Half-bit windows of the carried-error stepper, microseconds.
+// The half-bits: a mark and a space are of different lengths.
+constexpr double kMarkUnit = 468;   // us: a single mark
+constexpr double kSpaceUnit = 624;  // us: a single space
+
+// Half-bit windows of the carried-error stepper: the nominal half-bits in
+// units, the bounds in microseconds.
 constexpr float kMin1T = 200.0f;
-constexpr float kNom1T = 468.0f;  // a single mark
+constexpr float kNom1T = units(1, kMarkUnit);  // a single mark
 constexpr float kMax1T = 525.0f;
-constexpr float kNom2T = 936.0f;  // a double mark
-constexpr float kMax2T = 1050.0f;
+constexpr float kNom2T = units(2, kMarkUnit);  // a double mark
+constexpr float kMax2T = 2 * kMax1T;
 constexpr float kMinSum1T = 500.0f;
-constexpr float kNomSum1T = 624.0f;  // a single space
+constexpr float kNomSum1T = units(1, kSpaceUnit);  // a single space
 constexpr float kMaxSum1T = 850.0f;
 constexpr float kMinSum2T = 950.0f;
-constexpr float kNomSum2T = 1248.0f;  // a double space
-constexpr float kMaxSum2T = 1700.0f;
+constexpr float kNomSum2T = units(2, kSpaceUnit);  // a double space
+constexpr float kMaxSum2T = 2 * kMaxSum1T;
+
+// The windows as they were written in microseconds.
+static_assert(kNom1T == 468.0f && kNom2T == 936.0f && kMax2T == 1050.0f &&
+                  kNomSum1T == 624.0f && kNomSum2T == 1248.0f &&
+                  kMaxSum2T == 1700.0f,
+              "Solidtek windows");
 
 // Frame screen, microseconds.
 constexpr float kMinTrailingGap = 3000.0f;
@@ -40,35 +52,27 @@ constexpr int kReleaseLevel = 3;  // preemption requested by a key release
 
 bool screen(Signal& s) {
   float on = s.pFrame[0], off = s.pFrame[1];
-  return *s.pFrameEnd >= kMinTrailingGap && on >= kMinLeadOn &&
-         on <= kMaxLeadOn && off >= kMinLeadOff && off <= kMaxLeadOff &&
+  return *s.pFrameEnd >= kMinTrailingGap &&
+         inWindow(on, kMinLeadOn, kMaxLeadOn) &&
+         inWindow(off, kMinLeadOff, kMaxLeadOff) &&
          s.sBurst.max2 <= kMaxBurst && s.sBurst.max2 <= on + off &&
          s.sBurst.min1 >= kMinBurst && s.nPreemptLevel <= 2;
 }
 
-void setWindows(Signal& s) {
-  s.min1T = kMin1T;
-  s.nom1T = kNom1T;
-  s.max1T = kMax1T;
-  s.nom2T = kNom2T;
-  s.max2T = kMax2T;
-  s.minSum1T = kMinSum1T;
-  s.nomSum1T = kNomSum1T;
-  s.maxSum1T = kMaxSum1T;
-  s.minSum2T = kMinSum2T;
-  s.nomSum2T = kNomSum2T;
-  s.maxSum2T = kMaxSum2T;
-  s.carry = 0.0f;
-}
+constexpr Phase2Windows kWindows = {
+    kMin1T,    kNom1T,    kMax1T,      // a single mark
+    kNom2T,    kMax2T,                 // a double mark
+    kMinSum1T, kNomSum1T, kMaxSum1T,   // a single space
+    kMinSum2T, kNomSum2T, kMaxSum2T};  // a double space
 
 // Decodes from the lead-in off, which holds the start bit's first half.
 bool decodeBits(Signal& s) {
-  setWindows(s);
+  s.carry = 0.0f;
   s.cleanup();
   s.pBit = s.pFrame + 1;
   s.nPhase = 0;
   while (s.pBit < s.pFrameEnd) {
-    if (s.phaseBit2() != 1) return false;
+    if (s.phaseBit2(kWindows) != 1) return false;
   }
   return s.nBit >= kMinBits;
 }

@@ -63,18 +63,15 @@ bool screen(Signal& s) {
          s.maxDur <= k6_5T && s.sBurst.max2 <= k4_5T && s.pFrame[0] >= k0_5T;
 }
 
-void setWindows(Signal& s) {
-  s.min1T = k0_3T;
-  s.nom1T = kT;
-  s.max1T = k1_3T;
-  s.nom2T = k2T;
-  s.max2T = k2_4T;
-  s.minSum1T = k0_5T;
-  s.maxSum1T = k1_4T;
-  s.minSum2T = k1_55T;
-  s.maxSum2T = k2_4T;
-  s.nomSum1T = kT;
-  s.nomSum2T = k2T;
+// The stepper's windows: single half-bits 0.3 .. 1.3T plainly, 0.5 .. 1.4T
+// with the carry; doubles up to 2.4T, from 1.55T with the carry.
+constexpr Phase2Windows kWindows = {
+    k0_3T,  kT,    k1_3T,   // min1T, nom1T, max1T
+    k2T,    k2_4T,          // nom2T, max2T
+    k0_5T,  kT,    k1_4T,   // minSum1T, nomSum1T, maxSum1T
+    k1_55T, k2T,   k2_4T};  // minSum2T, nomSum2T, maxSum2T
+
+void resetStepper(Signal& s) {
   s.minDev = 99999.0f;
   s.maxDev = -99999.0f;
   s.carry = 0.0f;
@@ -89,7 +86,7 @@ bool separator(Signal& s) {
   // on the long duration; otherwise it has not moved.
   double d = s.nPhase == 1 ? double(s.pBit[-1]) + s.pBit[0]
                            : double(s.pBit[0]) + s.carry;
-  if (d < k4_5T || d > k6_5T) return false;
+  if (!inWindow(d, k4_5T, k6_5T)) return false;
   ++s.pBit;  // past the long duration; at most onto the trailing gap
   if (d > k5_5T) {
     s.cBits[kSeparatorBit >> 3] |= 1 << (kSeparatorBit & 7);
@@ -98,7 +95,7 @@ bool separator(Signal& s) {
     // Bit 8 is 0: the next duration is its first (single) half-bit. The
     // trailing gap never fits, so pBit stays within the frame.
     double c = double(s.pBit[0]) - kT;
-    if (c < kMinSepCarry || c > kMaxSepCarry) return false;
+    if (!inWindow(c, kMinSepCarry, kMaxSepCarry)) return false;
     s.carry = static_cast<float>(c);
     s.nPhase = 0;
     ++s.pBit;
@@ -110,14 +107,14 @@ bool separator(Signal& s) {
 // Decodes the frame's bits; returns false to reject. *extended tells
 // whether the RC5x separator was seen.
 bool decodeBits(Signal& s, bool* extended) {
-  setWindows(s);
+  resetStepper(s);
   s.cleanup();
   s.nBit = 1;  // the first start bit is implied
   s.nPhase = 1;
   *extended = false;
   while (s.pBit < s.pFrameEnd) {
     if (s.nBit >= 128) return false;
-    int r = s.phaseBit2();
+    int r = s.phaseBit2(kWindows);
     if (r == 0) return false;
     if (r < 0) {
       if (!separator(s)) return false;

@@ -8,17 +8,25 @@
 
 #include "core/frame_view.h"
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
 namespace {
 
-constexpr double kMaxDataBurst = 1980;  // us; a data burst is 3 units or less
-constexpr double kMaxLead8 = 3300;      // us; lead-in of the 8-bit form
+constexpr double kSonyUnit = 600;  // us
+// A data burst is 3 units or less, with a tenth to spare.
+constexpr double kMaxDataBurst = units(3.3, kSonyUnit);
+constexpr double kMaxLead8 = units(5.5, kSonyUnit);  // lead-in, 8-bit form
 constexpr double kMaxShortLead = 2350;  // us; longest burst without a lead-in
-constexpr double kMinUniformBurst =
-    900;                               // us; shortest burst of a uniform frame
-constexpr float kUniformSplit = 1500;  // us; between a 0 and a 1 burst
+// Shortest burst of a uniform frame, and the split between its 0 and 1.
+constexpr double kMinUniformBurst = units(1.5, kSonyUnit);
+constexpr float kUniformSplit = units(2.5, kSonyUnit);
+
+// The bounds as they were written in microseconds.
+static_assert(kMaxDataBurst == 1980 && kMaxLead8 == 3300 &&
+                  kMinUniformBurst == 900 && kUniformSplit == 1500,
+              "Sony bounds");
 constexpr double kLastOnScale = 1 / 0.532;  // last on to a whole burst
 constexpr int kPreemptLevel = 2;
 constexpr double kMinFramingPerDur = 1.5;  // smallest framing of any length

@@ -16,6 +16,7 @@
 
 #include "core/rescan_memo.h"
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
@@ -42,30 +43,50 @@ float unitOf(float firstOn) {
   return firstOn < kOrtekFrom ? kTdc38T : kOrtekT;
 }
 
+// The bounds below are multiples of the variant's half-bit T. Those that
+// are not a power of two times an integer round, for every variant, as the
+// float products they were written as.
+static_assert(units(0.3, kTdc56T) == 0.3f * kTdc56T &&
+                  units(0.3, kTdc38T) == 0.3f * kTdc38T &&
+                  units(0.3, kOrtekT) == 0.3f * kOrtekT,
+              "TDC 0.3T");
+static_assert(units(2.4, kTdc56T) == 2.4f * kTdc56T &&
+                  units(2.4, kTdc38T) == 2.4f * kTdc38T &&
+                  units(2.4, kOrtekT) == 2.4f * kOrtekT,
+              "TDC 2.4T");
+
 bool screen(Signal& s, float T) {
-  return s.nFrameL >= 8 && s.total >= 14 * T && s.sOn.min1 >= 0.3f * T &&
-         s.sOn.max2 <= 2.4f * T && s.framed(kGapT * T) &&
-         s.maxDur <= 4.5f * T && s.sBurst.max2 <= 4.5f * T &&
-         *s.pFrame >= 0.5f * T;
+  return s.nFrameL >= 8 && s.total >= units(14, T) &&
+         s.sOn.min1 >= units(0.3, T) && s.sOn.max2 <= units(2.4, T) &&
+         s.framed(units(kGapT, T)) && s.maxDur <= units(4.5, T) &&
+         s.sBurst.max2 <= units(4.5, T) && *s.pFrame >= units(0.5, T);
+}
+
+// The stepper's windows for a half-bit T: half-bits of 0.5 .. 1.5T, doubles
+// of 1.5 .. 2.5T, dropouts up to 0.25T.
+PhaseWindows windowsOf(float T) {
+  PhaseWindows w;
+  w.minHalf = w.minNext = units(0.5, T);
+  w.minLong = w.split = w.maxNext = units(1.5, T);
+  w.maxLong = units(2.5, T);
+  w.maxDropout = units(0.25, T);
+  return w;
 }
 
 // Steps from the first off to `end`; returns false at the first rejection.
-bool stepFrame(Signal& s, float* end) {
+bool stepFrame(Signal& s, float T, float* end) {
+  const PhaseWindows w = windowsOf(T);
   while (s.pBit < end)
-    if (!s.phaseBit()) return false;
+    if (!s.phaseBit(w)) return false;
   return true;
 }
 
 bool decodeFirst(Signal& s, float T) {
-  s.maxDropout = 0.25f * T;
-  s.minHalf = s.minNext = 0.5f * T;
-  s.minLong = s.split = s.maxNext = 1.5f * T;
-  s.maxLong = 2.5f * T;
   s.cleanup();
   s.nBit = 1;
   s.nPhase = 1;
   s.pBit = s.pFrame + 1;
-  return stepFrame(s, s.pFrameEnd) && s.nBit == kFrameEnd;
+  return stepFrame(s, T, s.pFrameEnd) && s.nBit == kFrameEnd;
 }
 
 void reportTdc(Signal& s, float T) {
@@ -93,12 +114,12 @@ bool countOk(Signal& s) {
 void decodeSecond(Signal& s, float T) {
   float* gap = s.pFrameEnd;
   float* end = gap + 1;
-  while (end < s.pRepeat2 && *end <= kGapT * T) ++end;
+  while (end < s.pRepeat2 && *end <= units(kGapT, T)) ++end;
   s.pBit = gap + 2;  // the next frame's first off
   s.nBit += 1;
   s.nPhase = 1;
   s.pFrameEnd = end;
-  stepFrame(s, end);
+  stepFrame(s, T, end);
   s.pFrameEnd = gap;
 }
 

@@ -37,24 +37,28 @@ bool screen(Signal& s) {
          s.sBurst.max1 <= 4 * s.sBurst.min1;
 }
 
-void setWindows(Signal& s) {
-  float U = s.sBurst.max1 / kLeadInUnits;
-  s.maxDropout = 0.5f * U;
-  s.minHalf = s.minNext = 2 * U;
-  s.split = s.maxNext = 4 * U;
-  s.minLong = 5 * U;
-  s.maxLong = 7 * U;
+// The stepper's windows in units U of the frame's lead-in: half-bits of
+// 2 .. 4U, doubles of 5 .. 7U, dropouts up to 0.5U.
+PhaseWindows windowsOf(const Signal& s) {
+  const float U = s.sBurst.max1 / kLeadInUnits;
+  PhaseWindows w;
+  w.minHalf = w.minNext = 2 * U;
+  w.split = w.maxNext = 4 * U;
+  w.minLong = 5 * U;
+  w.maxLong = 7 * U;
+  w.maxDropout = 0.5f * U;
+  return w;
 }
 
 // Decodes the frame's bits from duration 3 to its trailing gap.
 bool decodeFrame(Signal& s) {
   s.cleanup();
-  setWindows(s);
-  if (s.pFrame[2] > s.split) return false;  // start half-bit must be single
+  const PhaseWindows w = windowsOf(s);
+  if (s.pFrame[2] > w.split) return false;  // start half-bit must be single
   s.pBit = s.pFrame + 3;
   s.nPhase = 1;
   while (s.pBit < s.pFrameEnd)
-    if (!s.phaseBit()) return false;
+    if (!s.phaseBit(w)) return false;
   return s.nBit >= kMinBits;
 }
 
@@ -141,17 +145,19 @@ void Signal::tryXX() {
   genericXX(*this);
 }
 
-// Decodes the frame that follows the one ending at pBit (its trailing gap)
-// and returns its `count` bits, leaving pBit on the off after it; -1 with
-// pBit unchanged when no such frame follows. Every look-up stays inside the
-// stored durations: the lead-in must start before the second copy of the
-// repeat part, and the bits may run at most to its end.
+// Decodes the frame that follows the one ending at pBit (its trailing gap),
+// with the windows of the frame under test, and returns its `count` bits,
+// leaving pBit on the off after it; -1 with pBit unchanged when no such frame
+// follows. Every look-up stays inside the stored durations: the lead-in must
+// start before the second copy of the repeat part, and the bits may run at most
+// to its end.
 int Signal::moreBlaupunkt(int count) {
   float* gap = pBit;
   if (gap + 3 >= pRepeat2) return -1;
+  const PhaseWindows w = windowsOf(*this);
   float leadOn = gap[1], leadGap = gap[2], firstOn = gap[3];
-  if (!(leadGap > sBurst.max2 && leadGap <= sBurst.max1) || leadOn > split ||
-      firstOn > split)
+  if (!(leadGap > sBurst.max2 && leadGap <= sBurst.max1) || leadOn > w.split ||
+      firstOn > w.split)
     return -1;
   cleanup();
   pBit = gap + 4;
@@ -159,7 +165,7 @@ int Signal::moreBlaupunkt(int count) {
   // The frame end still lies behind the cursor, so the stepper bridges no
   // dropout and takes no early end inside the following frame.
   while (nBit < count) {
-    if (pBit >= pEnd || !phaseBit()) {
+    if (pBit >= pEnd || !phaseBit(w)) {
       pBit = gap;
       return -1;
     }

@@ -6,6 +6,7 @@
 // any other falls back to the generic result.
 // Bounds are multiples of split (s), the shortest burst or the longest on.
 #include "core/signal.h"
+#include "core/timing.h"
 #include "protocols/gap/gap_branch.h"
 #include "protocols/gap/gap_util.h"
 
@@ -113,8 +114,8 @@ bool sim2(Signal& s) {
 bool firstHalfOfLongerFrame(Signal& s) {
   const float x = s.pFrameEnd[-1] + s.pFrameEnd[0];
   const double xd = x;
-  return s.lead_in(float(0.7 * xd), float(2.34 * xd), float(1.17 * xd),
-                   float(0.63 * xd), -x) != 0;
+  return s.lead_in(units(0.7, xd), units(2.34, xd), units(1.17, xd),
+                   units(0.63, xd), -x) != 0;
 }
 
 }  // namespace

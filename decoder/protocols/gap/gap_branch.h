@@ -5,6 +5,7 @@
 #define VESPIN_GAP_BRANCH_H
 
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
@@ -17,8 +18,8 @@ inline int byteAt(const Signal& s, int j) { return s.cBits[j]; }
 inline bool leadInSplit(Signal& s, double minSum, double maxSum, double maxOn,
                         double minOff, double margin) {
   const double sp = s.split;
-  return s.lead_in(float(minSum * sp), float(maxSum * sp), float(maxOn * sp),
-                   float(minOff * sp), float(margin * sp)) != 0;
+  return s.lead_in(units(minSum, sp), units(maxSum, sp), units(maxOn, sp),
+                   units(minOff, sp), units(margin, sp)) != 0;
 }
 
 // True when a burst precedes the frame in the stored signal.

@@ -5,6 +5,7 @@
 // their lead-in here. Lead-in bounds are multiples of split (s).
 
 #include "core/signal.h"
+#include "core/timing.h"
 #include "protocols/gap/gap_branch.h"
 
 namespace vespin {
@@ -77,8 +78,8 @@ bool Signal::gapBits20(const GapFrame&) {
 // Panasonic_Old: a 5-bit device, a 6-bit command, then both complemented.
 bool Signal::gapBits22(const GapFrame&) {
   const double sp = split;
-  if (!lead_in(float(8.0 / 5 * sp), float(52.0 / 15 * sp), float(2 * sp),
-               float(4.0 / 5 * sp), float(kPanasonicOldMargin)))
+  if (!lead_in(units(8.0 / 5, sp), units(52.0 / 15, sp), units(2, sp),
+               units(4.0 / 5, sp), float(kPanasonicOldMargin)))
     return false;
   const unsigned d = getLsb(0, 5), f = getLsb(5, 6);
   if (31 - getLsb(11, 5) != d || 63 - getLsb(16, 6) != f) return false;

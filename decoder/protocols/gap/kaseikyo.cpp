@@ -7,6 +7,7 @@
 // them. 48-bit frames are tried as 48-NEC first.
 
 #include "core/signal.h"
+#include "core/timing.h"
 #include "protocols/gap/gap_util.h"
 
 namespace vespin {
@@ -39,8 +40,8 @@ struct Frame {
 // split) and vendor check nibble; false when the frame is not Kaseikyo.
 bool entry(Signal& s, int bytes, Frame& f) {
   const float sp = s.split;
-  if (!s.lead_in(float(4.0 / 3 * sp), float(24.0 / 5 * sp),
-                 float(16.0 / 5 * sp), float(16.0 / 15 * sp), sp))
+  if (!s.lead_in(units(4.0 / 3, sp), units(24.0 / 5, sp), units(16.0 / 5, sp),
+                 units(16.0 / 15, sp), sp))
     return false;
   for (int j = 0; j < 7; ++j) f.b[j] = j < bytes ? s.cBits[j] : 0;
   const int u = f.b[0] ^ f.b[1];

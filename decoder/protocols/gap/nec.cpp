@@ -13,6 +13,7 @@
 // long bit off), s the split between short and long bursts.
 
 #include "core/signal.h"
+#include "core/timing.h"
 #include "protocols/gap/gap_branch.h"
 #include "protocols/gap/gap_util.h"
 
@@ -109,8 +110,8 @@ bool necDitto(const float* P, double O, double s) {
 // ending.
 bool necx(Signal& s, const GapFrame& g) {
   const float sp = s.split;
-  if (!s.lead_in(float(32.0 / 15 * sp), float(32.0 / 5 * sp),
-                 float(16.0 / 5 * sp), float(32.0 / 15 * sp), sp))
+  if (!s.lead_in(units(32.0 / 15, sp), units(32.0 / 5, sp), units(16.0 / 5, sp),
+                 units(32.0 / 15, sp), sp))
     return false;
   const double O = s.sOff.max1;
   // The ditto's bit off: short after a first bit of 1, long after a 0.
