@@ -8,6 +8,7 @@
 // reported as "S:<bits>" followed by their bytes, so that the finishing
 // step can merge them with a Solidtek decoding of the same key.
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "core/timing.h"
 
@@ -50,13 +51,13 @@ constexpr int kMinBits = 10;
 constexpr int kGroupBits = 4;
 constexpr int kReleaseLevel = 3;  // preemption requested by a key release
 
-bool screen(Signal& s) {
-  float on = s.pFrame[0], off = s.pFrame[1];
-  return *s.pFrameEnd >= kMinTrailingGap &&
-         inWindow(on, kMinLeadOn, kMaxLeadOn) &&
+bool screen(const Signal& s) {
+  const FrameView f = s.view();
+  float on = f[0], off = f[1];
+  return f.gap() >= kMinTrailingGap && inWindow(on, kMinLeadOn, kMaxLeadOn) &&
          inWindow(off, kMinLeadOff, kMaxLeadOff) &&
-         s.sBurst.max2 <= kMaxBurst && s.sBurst.max2 <= on + off &&
-         s.sBurst.min1 >= kMinBurst && s.nPreemptLevel <= 2;
+         f.burst().max2 <= kMaxBurst && f.burst().max2 <= on + off &&
+         f.burst().min1 >= kMinBurst && s.nPreemptLevel <= 2;
 }
 
 constexpr Phase2Windows kWindows = {
