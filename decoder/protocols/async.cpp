@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -132,11 +133,12 @@ const Signal::FrameNeeds Signal::needsAsync =
         .framedOverLongestOff(kAsyncFraming);
 
 void Signal::tryAsync() {
-  if (nFrameL <= 4 || nPreemptLevel > 0) return;
-  if (!framed(static_cast<float>(kAsyncFraming * maxDur))) return;
-  double minT = maxDur * kPerLongest;
-  double shortest = std::min(sOff.min1, sOn.min1);
-  double maxT = std::min(total * kPerTotal, shortest * kPerShortest);
+  const FrameView f = view();
+  if (f.length() <= 4 || nPreemptLevel > 0) return;
+  if (!f.framed(static_cast<float>(kAsyncFraming * f.maxDur()))) return;
+  double minT = f.maxDur() * kPerLongest;
+  double shortest = std::min(f.off().min1, f.on().min1);
+  double maxT = std::min(f.total() * kPerTotal, shortest * kPerShortest);
   if (minT > maxT) return;
   float minBit = 0, maxBit = 0;
   int n = decodeAsync(pFrame, 0, 0, minT, maxT, kAsyncCharBits, kAsyncMinBits,
