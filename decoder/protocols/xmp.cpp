@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdarg>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -164,16 +165,17 @@ bool xmpLength(int L) {
 }
 
 bool Xmp::accept() {
-  if (!xmpLength(g.nFrameL)) return false;
-  gapFloor = kGapPerNibble * g.sBurst.max2;
-  if (!g.framed(static_cast<float>(gapFloor)) || !g.framed(kMinGap))
+  const FrameView f = g.view();
+  if (!xmpLength(f.length())) return false;
+  gapFloor = kGapPerNibble * f.burst().max2;
+  if (!f.framed(static_cast<float>(gapFloor)) || !f.framed(kMinGap))
     return false;
-  double halfGap = g.pFrame[17];  // off of burst 8
+  double halfGap = f[17];  // off of burst 8
   if (halfGap < gapFloor || halfGap < kMinGap) return false;
-  if (g.sBurst.min1 < kMarkToBurst * g.sOn.max1 || g.sOn.max1 > kMaxMark)
+  if (f.burst().min1 < kMarkToBurst * f.on().max1 || f.on().max1 > kMaxMark)
     return false;
   // Bursts without length cannot be fitted to a unit.
-  return g.sBurst.min1 > 0;
+  return f.burst().min1 > 0;
 }
 
 // Burst lengths of bursts 0..7 and 9..count of the frame starting at `base`
@@ -186,8 +188,9 @@ void Xmp::loadBursts(long base, int count) {
 }
 
 void Xmp::loadPrimary() {
-  isLong = g.nFrameL > kLongFrame;
-  n = g.nFrameL <= kLongFrame ? g.nFrameL - 2 : g.nFrameL - 10;
+  const int length = g.view().length();
+  isLong = length > kLongFrame;
+  n = length <= kLongFrame ? length - 2 : length - 10;
   loadBursts(frame, n);
 }
 
