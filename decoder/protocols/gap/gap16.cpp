@@ -5,6 +5,7 @@
 // frame (the first half of a Samsung36 frame) gets no decoding at all;
 // any other falls back to the generic result.
 // Bounds are multiples of split (s), the shortest burst or the longest on.
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "core/timing.h"
 #include "protocols/gap/gap_branch.h"
@@ -34,8 +35,9 @@ bool bose(Signal& s) {
 }
 
 bool giCable(Signal& s) {
+  const FrameView f = s.view();
   const int b0 = byteAt(s, 0), b1 = byteAt(s, 1);
-  const double onMax = s.sOn.max1, sp = s.split;
+  const double onMax = f.on().max1, sp = s.split;
   if (((b0 + b1 + (b0 >> 4) + (b1 >> 4)) & 15) != 0) return false;  // checksum
   if (!(sp > 5 * onMax)) return false;
   if (!leadInSplit(s, 378.0 / 155, 702.0 / 155, 468.0 / 155, 126.0 / 155, 1))
@@ -53,9 +55,10 @@ bool giCable(Signal& s) {
 }
 
 bool dishNetwork(Signal& s, const GapFrame& g) {
-  const double bMin = s.sBurst.min1;
-  if (!(bMin > 3 * s.sOn.max1 && 2 * bMin > s.sBurst.max1 && g.T < g.G &&
-        g.G < 3.0 * s.sOff.max1))
+  const FrameView f = s.view();
+  const double bMin = f.burst().min1;
+  if (!(bMin > 3 * f.on().max1 && 2 * bMin > f.burst().max1 && g.T < g.G &&
+        g.G < 3.0 * f.off().max1))
     return false;
   // The gap in front is this code's lead-in: mark it so for the finishing
   // step, on the first decoding of a call.
@@ -72,8 +75,9 @@ bool dishNetwork(Signal& s, const GapFrame& g) {
 }
 
 bool mitsubishi(Signal& s, const GapFrame& g) {
-  if (!(s.sBurst.min1 > 2.8 * s.sOn.max1 && g.G > 4.0 * s.sBurst.max1 &&
-        s.sOff.min1 > kMinMitsubishiOff))
+  const FrameView f = s.view();
+  if (!(f.burst().min1 > 2.8 * f.on().max1 && g.G > 4.0 * f.burst().max1 &&
+        f.off().min1 > kMinMitsubishiOff))
     return false;
   s.out.name.set("Mitsubishi");
   *s.pDevice = byteAt(s, 0);
@@ -83,10 +87,12 @@ bool mitsubishi(Signal& s, const GapFrame& g) {
 }
 
 bool jvc(Signal& s, const GapFrame& g) {
-  if (!(s.sOff.max1 < 5.0 * s.sOn.max1 && s.split < kMaxJvcSplit)) return false;
+  const FrameView f = s.view();
+  if (!(f.off().max1 < 5.0 * f.on().max1 && s.split < kMaxJvcSplit))
+    return false;
   // The first frame has a lead-in; repeats follow without one.
   const bool lead = leadInSplit(s, 2.5, 13, 12, 2, 1);
-  if (!lead && !(g.G > 4.0 * s.sBurst.max1)) return false;
+  if (!lead && !(g.G > 4.0 * f.burst().max1)) return false;
   s.out.name.set("JVC");
   s.altForm = lead ? 1 : 0;
   s.out.frameKind = kKindLeadInOnce;
@@ -97,9 +103,10 @@ bool jvc(Signal& s, const GapFrame& g) {
 }
 
 bool sim2(Signal& s) {
-  const double offMax = s.sOff.max1;
-  if (!(s.sOn.max1 < kMaxSim2On && s.sOn.min1 > kMinSim2On &&
-        offMax > 0.56 * s.sBurst.max1 && kMinSim2Off < offMax &&
+  const FrameView f = s.view();
+  const double offMax = f.off().max1;
+  if (!(f.on().max1 < kMaxSim2On && f.on().min1 > kMinSim2On &&
+        offMax > 0.56 * f.burst().max1 && kMinSim2Off < offMax &&
         offMax < kMaxSim2Off))
     return false;
   s.out.name.set("SIM2");
@@ -112,7 +119,7 @@ bool sim2(Signal& s) {
 // burst in front of the frame: the 16 bits are the first half of a longer
 // frame, which is reported from its own start.
 bool firstHalfOfLongerFrame(Signal& s) {
-  const float x = s.pFrameEnd[-1] + s.pFrameEnd[0];
+  const float x = s.view().end()[-1] + s.view().gap();
   const double xd = x;
   return s.lead_in(units(0.7, xd), units(2.34, xd), units(1.17, xd),
                    units(0.63, xd), -x) != 0;
