@@ -6,6 +6,7 @@
 //  - RCA: a 12-bit word and its complement behind a long lead-in.
 // Bounds are multiples of split (s), the threshold between short and long
 // bursts; O is the longest off inside the frame.
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "protocols/gap/gap_branch.h"
 #include "protocols/gap/gap_util.h"
@@ -42,21 +43,23 @@ bool sixBitComplement(Signal& s) {  // bits 18-23 complement bits 6-11
 // Group 1 entry: byte 2 complements byte 1, both clusters not too far apart
 // and an NEC-like lead-in.
 bool necLikeFrame(Signal& s) {
+  const FrameView f = s.view();
   if (s.getLsb(16, 8) != 255 - s.getLsb(8, 8)) return false;
-  if (!(s.sBurst.midLow > 0.4 * s.sBurst.midHigh)) return false;
+  if (!(f.burst().midLow > 0.4 * f.burst().midHigh)) return false;
   if (!leadInSplit(s, 28.0 / 15, 52.0 / 5, 104.0 / 15, 28.0 / 15, 1))
     return false;
   // A frame with the 6-bit complement structure belongs to group 1 only
   // with the short bursts and the long lead-in of these codes.
   return !sixBitComplement(s) ||
-         (s.sBurst.midLow < kMaxNecLikeShort &&
+         (f.burst().midLow < kMaxNecLikeShort &&
           leadInSplit(s, 64.0 / 15, 48.0 / 5, 32.0 / 5, 32.0 / 15, 1));
 }
 
 void reportDgtec(Signal& s) {
+  const FrameView f = s.view();
   s.out.name.set("Dgtec");
   *s.pDevice = byteAt(s, 0);
-  const double O = s.sOff.max1, sp = s.split;
+  const double O = f.off().max1, sp = s.split;
   int n = gaputil::absorbDittos(s, kDgtecDitto, [&](const float* P) {
     return P[1] > 2.0 * P[2] && O < P[2] && P[2] < 2 * O && P[3] < sp &&
            P[4] > 4.0 * P[1];
@@ -79,9 +82,10 @@ bool kathreinDittoData(Signal& s) {
 }
 
 void reportKathrein(Signal& s) {
+  const FrameView f = s.view();
   s.out.name.set("Kathrein");
   *s.pDevice = int(s.getLsb(0, 4));
-  const double O = s.sOff.max1;
+  const double O = f.off().max1;
   int n = gaputil::absorbDittos(s, kKathreinDitto, [&](const float* P) {
     return P[1] > 1.25 * P[2] && 2 * O < P[2] && P[2] < 4 * O &&
            P[20] > 4.0 * P[1] && kathreinDittoData(s);
@@ -118,7 +122,7 @@ void reportSixBit(Signal& s) {
   if (first == unsigned(kMask6) || s.getLsb(12, 6) != kMask6 - first) {
     s.out.name.set("Sampo");
     *s.pSubDevice = int(s.getLsb(12, 6));
-  } else if (s.nFrameFreq > kMinScAtlFreq) {
+  } else if (s.view().freq() > kMinScAtlFreq) {
     s.out.name.set("ScAtl-6");
     *s.pHex = s.msb(byteAt(s, 2), 9) & 0xFE;
   } else {
@@ -131,12 +135,13 @@ void reportSixBit(Signal& s) {
 
 // Group 3, RCA: false when the frame is not one.
 bool reportRca(Signal& s) {
+  const FrameView f = s.view();
   if (s.getLsb(12, 6) != unsigned(kMask6) - s.getLsb(0, 6)) return false;
   if (!leadInSplit(s, 11.0 / 5, 78.0 / 5, 13, 7.0 / 5, -10)) return false;
   s.out.name.set("RCA");
-  if (s.nFrameFreq < kMinRcaFreq) s.out.name.append("-38");
+  if (f.freq() < kMinRcaFreq) s.out.name.append("-38");
   // The old form has a much longer lead-in pulse.
-  s.altForm = s.pLead1[0] > 4.0 * s.sOff.max1 ? 1 : 0;
+  s.altForm = s.pLead1[0] > 4.0 * f.off().max1 ? 1 : 0;
   *s.pDevice = s.msb(byteAt(s, 0) & 15, 4);
   *s.pOBC = s.msb(int(s.getLsb(4, 8)), 8);
   *s.pHex = *s.pOBC;
@@ -146,12 +151,13 @@ bool reportRca(Signal& s) {
 }  // namespace
 
 bool Signal::gapBits24(const GapFrame&) {
+  const FrameView f = view();
   if (necLikeFrame(*this)) {
     reportDgtecOrKathrein(*this);
     return true;
   }
   if (!sixBitComplement(*this)) return false;
-  if (sOn.max1 > kMinSixBitOn &&
+  if (f.on().max1 > kMinSixBitOn &&
       leadInSplit(*this, 8.0 / 5, 52.0 / 15, 26.0 / 15, 14.0 / 15, 1)) {
     reportSixBit(*this);
     return true;
