@@ -4,6 +4,7 @@
 // lead-in kind K that the gap test found (with its split); the others check
 // their lead-in here. Lead-in bounds are multiples of split (s).
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "core/timing.h"
 #include "protocols/gap/gap_branch.h"
@@ -52,7 +53,9 @@ bool Signal::gapBits17(const GapFrame& g) {
 // Metz19: a toggle bit, a 3-bit device and its complement, a 6-bit command
 // and its complement, behind a lead-in longer than any data burst.
 bool Signal::gapBits19(const GapFrame&) {
-  if (!pLead1 || !(pLead1[0] > 1.5 * sOn.max1) || !(pLead1[1] > sOff.max1))
+  const FrameView f = view();
+  if (!pLead1 || !(pLead1[0] > 1.5 * f.on().max1) ||
+      !(pLead1[1] > f.off().max1))
     return false;
   const unsigned a = getLsb(1, 3), b = getLsb(7, 6);
   if ((getLsb(4, 3) ^ a) != 7 || (getLsb(13, 6) ^ b) != 63) return false;

@@ -5,6 +5,7 @@
 // (bit 14 set). A frame is matched with its partner in the stored signal,
 // the following one or the preceding one; a lone frame is still reported,
 // marked as the first ({1}) or the inverted ({2}) frame of a pair.
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "protocols/gap/gap_branch.h"
 
@@ -42,9 +43,10 @@ bool partnerMatches(Signal& s, float* start) {
 
 // The following frame, when it is stored completely and ends in a gap.
 bool followingPartner(Signal& s) {
+  const FrameView f = s.view();
   if ((s.pFrameEnd - s.pDuration) + kFrameDurations >= s.pEnd - s.pDuration)
     return false;
-  if (!(s.pFrameEnd[kFrameDurations] > 4.0 * s.sBurst.max1)) return false;
+  if (!(s.pFrameEnd[kFrameDurations] > 4.0 * f.burst().max1)) return false;
   return partnerMatches(s, s.pFrameEnd + 1);
 }
 
@@ -57,14 +59,17 @@ bool precedingPartner(Signal& s) {
 }  // namespace
 
 bool Signal::gapBits15(const GapFrame& g) {
-  const double onMax = sOn.max1, bMin = sBurst.min1, bMax = sBurst.max1;
+  const FrameView f = view();
+  const double onMax = f.on().max1, bMin = f.burst().min1,
+               bMax = f.burst().max1;
   if (!(g.G > 4 * bMax && bMin > 1.9 * onMax && bMin > 0.35 * bMax &&
-        sBurst.midLow < 0.65 * sBurst.midHigh))
+        f.burst().midLow < 0.65 * f.burst().midHigh))
     return false;
   const bool inverted = (cBits[1] & kInvertedFlag) != 0;
   bool partner = !inverted && followingPartner(*this);
   if (!partner) partner = precedingPartner(*this);
-  if (!partner && !(bMin > 2.2 * onMax && sBurst.midLow < kMaxLoneShortBurst))
+  if (!partner &&
+      !(bMin > 2.2 * onMax && f.burst().midLow < kMaxLoneShortBurst))
     return false;
   if (inverted) {  // report the values of the first frame of the pair
     cBits[0] ^= kInvertByte0;
@@ -82,7 +87,7 @@ bool Signal::gapBits15(const GapFrame& g) {
   *pOBC = int(getLsb(5, 8));
   *pHex = msb(*pOBC, 8);
   // Weaker readings inside this frame stay quiet.
-  out.requestPreemption(1, nFrameL);
+  out.requestPreemption(1, f.length());
   return true;
 }
 
