@@ -4,6 +4,7 @@
 // milliseconds, some an unmodulated carrier) and by complement checks.
 // Durations are microseconds.
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "protocols/gap/gap_branch.h"
 
@@ -50,12 +51,14 @@ constexpr FrameKind kDishplayerFrameKind = kKindLeadInOnce;
 // More than half a carrier cycle is missing from the longest on, or more
 // than 50 cycles fit in it.
 bool unmodulatedOrDense(Signal& s) {
-  return s.unmodulated(s.sOn.max1) || s.nFrameFreq * double(s.sOn.max1) > 5e7;
+  const FrameView f = s.view();
+  return s.unmodulated(f.on().max1) || f.freq() * double(f.on().max1) > 5e7;
 }
 
 bool pid0001(Signal& s) {
+  const FrameView f = s.view();
   const setBurst& b = s.sBurst;
-  if (!(s.sOn.max1 < kPid0001MaxOn && b.min1 > kPid0001MinBurst &&
+  if (!(f.on().max1 < kPid0001MaxOn && b.min1 > kPid0001MinBurst &&
         b.max1 < kPid0001MaxBurst &&
         (b.midLow < kPid0001Low || b.min1 > kPid0001High) &&
         (b.midHigh > kPid0001High || b.max1 < kPid0001Low)))
@@ -80,20 +83,22 @@ bool pid0001(Signal& s) {
 // Archer and Jerrold: unmodulated flashes in bursts of several ms. True
 // when the test ends here (reported, or declined under preemption).
 bool archerJerrold(Signal& s, const GapFrame& g) {
-  const double bMin = s.sBurst.min1, bMax = s.sBurst.max1;
-  if (!(bMin > 40 * s.sOn.max1 && 2 * bMin > bMax && g.G > 1.2 * bMax &&
+  const FrameView f = s.view();
+  const double bMin = f.burst().min1, bMax = f.burst().max1;
+  if (!(bMin > 40 * f.on().max1 && 2 * bMin > bMax && g.G > 1.2 * bMax &&
         unmodulatedOrDense(s)))
     return false;
   if (s.nPreemptLevel > 1) return true;
-  s.out.name.set(s.sOff.max1 > kJerroldMinOff ? "Jerrold" : "Archer");
+  s.out.name.set(f.off().max1 > kJerroldMinOff ? "Jerrold" : "Archer");
   *s.pOBC = byteAt(s, 0);
   *s.pHex = s.msb(byteAt(s, 0), 8);
   return true;
 }
 
 bool viewstar(Signal& s, const GapFrame& g) {
+  const FrameView f = s.view();
   const setBurst& b = s.sBurst;
-  const double onMax = s.sOn.max1;
+  const double onMax = f.on().max1;
   if (g.K != kKindViewstar &&
       !(onMax < kViewstarMaxOn && onMax < 0.2 * b.min1 &&
         b.min1 > kViewstarMinBurst && b.midLow < kViewstarSplit &&
@@ -132,9 +137,10 @@ void akai(Signal& s) {
 }
 
 void matsui(Signal& s) {
+  const FrameView f = s.view();
   const setBurst& b = s.sBurst;
   s.out.name.set("Matsui");
-  s.out.misc.setF("%.0f/%.0f-%.0f/%.0f-%.0f", double(s.sOn.max1),
+  s.out.misc.setF("%.0f/%.0f-%.0f/%.0f-%.0f", double(f.on().max1),
                   double(b.min1), double(b.midLow), double(b.midHigh),
                   double(b.max1));
   *s.pDevice = int(s.getLsb(0, 3));
@@ -144,10 +150,11 @@ void matsui(Signal& s) {
 // Pace MSS: two start bursts shorter than every data burst, a toggle bit,
 // a device bit and an 8-bit command, most significant bit first.
 bool paceMss(Signal& s, const GapFrame& g) {
+  const FrameView f = s.view();
   const setBurst& b = s.sBurst;
   const float* F = s.pFrame;
   const double startMax = 6.0 / 7 * b.min3;
-  if (!(g.G > 4.0 * b.max1 && b.min1 > 4.0 * s.sOn.max1 &&
+  if (!(g.G > 4.0 * b.max1 && b.min1 > 4.0 * f.on().max1 &&
         double(F[0]) + F[1] < startMax && double(F[2]) + F[3] < startMax))
     return false;
   // Only one data burst length: the data bits are all 0.
@@ -161,8 +168,9 @@ bool paceMss(Signal& s, const GapFrame& g) {
 }
 
 bool thomson7(Signal& s, const GapFrame& g) {
+  const FrameView f = s.view();
   const setBurst& b = s.sBurst;
-  if (!(g.G > 3.5 * b.max1 && b.min1 > 3.5 * s.sOn.max1 &&
+  if (!(g.G > 3.5 * b.max1 && b.min1 > 3.5 * f.on().max1 &&
         b.midLow < 0.65 * b.midHigh && b.min1 > kThomson7MinBurst))
     return false;
   s.out.name.set("Thomson7");
@@ -176,8 +184,9 @@ bool thomson7(Signal& s, const GapFrame& g) {
 // G.I.4DTV: a 6-bit command, a 2-bit device and a 4-bit check nibble; a
 // wrong nibble is reported in misc, the decoding stands.
 bool gi4dtv(Signal& s) {
+  const FrameView f = s.view();
   if (!leadInSplit(s, 28.0 / 15, 14.0 / 5, 2, 8.0 / 15, 1) ||
-      !(s.sBurst.midHigh > 1.5 * s.sBurst.midLow))
+      !(f.burst().midHigh > 1.5 * f.burst().midLow))
     return false;
   const int x = byteAt(s, 0), y = byteAt(s, 1);
   const int k =
@@ -193,9 +202,10 @@ bool gi4dtv(Signal& s) {
 // Lumagen: a 4-bit device and an 8-bit command with odd parity, most
 // significant bit first.
 bool lumagen(Signal& s, const GapFrame& g) {
+  const FrameView f = s.view();
   const setBurst& b = s.sBurst;
   if (!(g.G > 1.5 * b.max1 && b.min1 > 49.0 / 130 * b.max1 &&
-        b.midLow < 0.7 * b.midHigh && s.sOn.max1 < 0.1 * b.max1 &&
+        b.midLow < 0.7 * b.midHigh && f.on().max1 < 0.1 * b.max1 &&
         b.min1 > kLumagenMinBurst && parity(s.getLsb(4, 8)) == 1))
     return false;
   s.makeMsb();
@@ -208,23 +218,25 @@ bool lumagen(Signal& s, const GapFrame& g) {
 
 // pid-002A: a start and a stop burst longer than every data burst.
 bool pid002A(Signal& s, const GapFrame& g) {
+  const FrameView f = s.view();
   const setBurst& b = s.sBurst;
-  const double edge = double(s.sOn.max1) + b.max3;
-  if (!(g.G > 8.0 * b.max1 && s.pFrame[1] > edge && s.pFrameEnd[-2] > edge))
+  const double edge = double(f.on().max1) + b.max3;
+  if (!(g.G > 8.0 * b.max1 && f[1] > edge && s.pFrameEnd[-2] > edge))
     return false;
   s.out.name.set("pid-002A");
   *s.pDevice = int(s.getLsb(1, 5));
   *s.pOBC = int(s.getLsb(6, 6));
   *s.pHex = s.msb(63 - *s.pOBC, 8);
-  s.out.misc.setF("%.0f/%.0f/%.0f/%.0f", double(s.sOn.max1), double(b.min1),
+  s.out.misc.setF("%.0f/%.0f/%.0f/%.0f", double(f.on().max1), double(b.min1),
                   double(b.max3), double(b.max2));
   return true;
 }
 
 bool dishplayer(Signal& s, const GapFrame& g) {
-  const double bMin = s.sBurst.min1;
-  if (!(g.G > g.T && bMin > 3 * s.sOn.max1 && kDishplayerMinBurst < bMin &&
-        bMin < kDishplayerMaxBurst && bMin > 0.52 * s.sBurst.max1))
+  const FrameView f = s.view();
+  const double bMin = f.burst().min1;
+  if (!(g.G > g.T && bMin > 3 * f.on().max1 && kDishplayerMinBurst < bMin &&
+        bMin < kDishplayerMaxBurst && bMin > 0.52 * f.burst().max1))
     return false;
   // The gap in front is this code's lead-in: mark it so for the finishing
   // step, on the first decoding of a call.
@@ -247,8 +259,9 @@ bool Signal::gapBits5(const GapFrame& g) {
 }
 
 bool Signal::gapBits6(const GapFrame& g) {
-  if (sOn.max1 < kPid0004MaxOn && sBurst.min1 > kPid0004MinBurst &&
-      sBurst.max1 < kPid0004MaxBurst && g.G > kPid0004MinGap) {
+  const FrameView f = view();
+  if (f.on().max1 < kPid0004MaxOn && f.burst().min1 > kPid0004MinBurst &&
+      f.burst().max1 < kPid0004MaxBurst && g.G > kPid0004MinGap) {
     out.name.set("pid-0004");
     *pOBC = msb(cBits[0], 6);
     *pHex = 255 - msb(cBits[0], 8);
@@ -257,11 +270,12 @@ bool Signal::gapBits6(const GapFrame& g) {
 }
 
 bool Signal::gapBits10(const GapFrame& g) {
+  const FrameView f = view();
   const setBurst& b = sBurst;
   const double bMin = b.min1, bMax = b.max1;
   // Two clearly separate burst lengths, less than 2.4 apart.
   const bool twoLengths = b.midHigh > 1.6 * b.midLow && bMax < 2.4 * bMin;
-  if (bMin > 3.2 * sOn.max1 && twoLengths) {
+  if (bMin > 3.2 * f.on().max1 && twoLengths) {
     if (bMax > kPid0083Border && bMin < kPid0083Border && g.G > 2 * bMax &&
         pid0083(*this))
       return true;
@@ -286,11 +300,12 @@ bool Signal::gapBits10(const GapFrame& g) {
 // RECS80 and Velleman: a start bit, a toggle bit, a 3-bit device and a
 // 6-bit command, most significant bit first.
 bool Signal::gapBits11(const GapFrame& g) {
-  const double bMin = sBurst.min1, bMax = sBurst.max1;
+  const FrameView f = view();
+  const double bMin = f.burst().min1, bMax = f.burst().max1;
   if (!(g.G > 2.6 * bMax && bMin > 7.0 / 15 * bMax && bMax < kRecs80MaxBurst))
     return false;
-  const bool recs80 = bMin > 12 * sOn.max1;
-  if (!recs80 && !(bMin > 5 * sOn.max1)) return false;
+  const bool recs80 = bMin > 12 * f.on().max1;
+  if (!recs80 && !(bMin > 5 * f.on().max1)) return false;
   makeMsb();
   out.name.set(recs80 ? "RECS80" : "Velleman");
   *pDevice = getMsb(2, 3);
@@ -298,8 +313,8 @@ bool Signal::gapBits11(const GapFrame& g) {
   *pHex = (63 - *pOBC) * 4;
   const int t = getMsb(0, 2) ^ 2;
   if (recs80)
-    out.misc.setF("T=%d (%.0f/%.0f/%.0f)", t, double(sOn.max1),
-                  double(sBurst.midLow), double(sBurst.midHigh));
+    out.misc.setF("T=%d (%.0f/%.0f/%.0f)", t, double(f.on().max1),
+                  double(f.burst().midLow), double(f.burst().midHigh));
   else
     out.misc.setF("T=%d", t);
   return true;

@@ -6,6 +6,7 @@
 // vendor without a member of its own is reported under a name built from
 // them. 48-bit frames are tried as 48-NEC first.
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "core/timing.h"
 #include "protocols/gap/gap_util.h"
@@ -86,7 +87,8 @@ bool mitsubishiCheck(const Frame& f) {
 // Teac-K dittos: a lead-in of a long on and an off between one and two
 // long bit offs, a stop pulse and a gap of more than four times that on.
 void teacDittos(Signal& s) {
-  const double O = s.sOff.max1, sp = s.split;
+  const FrameView f = s.view();
+  const double O = f.off().max1, sp = s.split;
   int dittos = gaputil::absorbDittos(s, 2, [&](const float* P) {
     return P[1] > 0.5 * P[2] && O < P[2] && P[2] < 2 * O && P[3] < sp &&
            P[4] > 4.0 * P[1];

@@ -12,6 +12,7 @@
 // Durations are microseconds; O is the frame's longest interior off (the
 // long bit off), s the split between short and long bursts.
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "core/timing.h"
 #include "protocols/gap/gap_branch.h"
@@ -109,11 +110,12 @@ bool necDitto(const float* P, double O, double s) {
 // the frame's first bit, and a stop pulse. True when the name got its NECx
 // ending.
 bool necx(Signal& s, const GapFrame& g) {
+  const FrameView f = s.view();
   const float sp = s.split;
   if (!s.lead_in(units(32.0 / 15, sp), units(32.0 / 5, sp), units(16.0 / 5, sp),
                  units(32.0 / 15, sp), sp))
     return false;
-  const double O = s.sOff.max1;
+  const double O = f.off().max1;
   // The ditto's bit off: short after a first bit of 1, long after a 0.
   const double Q = float((byteAt(s, 0) & 1) ? 0.25 * O : 0.75 * O);
   int dittos = gaputil::absorbDittos(s, 3, [&](const float* P) {
@@ -135,13 +137,14 @@ bool necx(Signal& s, const GapFrame& g) {
 
 // Plain NEC: with dittos NEC1 plus the suffix; without, Pioneer at 40 kHz.
 void nec(Signal& s) {
-  const double O = s.sOff.max1, sp = s.split;
+  const FrameView f = s.view();
+  const double O = f.off().max1, sp = s.split;
   int dittos = gaputil::absorbDittos(
       s, 2, [&](const float* P) { return necDitto(P, O, sp); });
   if (dittos > 0) {
     s.out.name.append("1");
     s.out.name.append(s.pSuffix);
-  } else if (s.nFrameFreq > kPioneerMinFreq && s.nFrameFreq < kPioneerMaxFreq) {
+  } else if (f.freq() > kPioneerMinFreq && f.freq() < kPioneerMaxFreq) {
     s.out.name.set("Pioneer");
   }
 }
@@ -167,6 +170,7 @@ bool Signal::gapBits32(const GapFrame& g) {
 // Aiwa: 8-bit device and 5-bit sub-device, their complements, command and
 // its complement; dittos are a repeated lead-in with a stop pulse.
 bool Signal::gapBits42(const GapFrame&) {
+  const FrameView f = view();
   if (!pLead1) return false;
   const int D = cBits[0];
   const int S = int(getLsb(8, 5)), F = int(getLsb(26, 8));
@@ -178,7 +182,7 @@ bool Signal::gapBits42(const GapFrame&) {
   *pSubDevice = S;
   *pOBC = F;
   pHex[0] = msb(F, 8);
-  const double O = sOff.max1, sp = split;
+  const double O = f.off().max1, sp = split;
   int dittos = gaputil::absorbDittos(*this, 2, [&](const float* P) {
     return P[1] > (5.0 * P[2]) / 4 && 2 * O < P[2] && P[2] < 4 * O &&
            P[3] < sp && P[4] > 4.0 * P[1];
@@ -192,11 +196,12 @@ namespace gaputil {
 // 48-NEC: device, sub-device, command and its complement, and a second
 // byte pair with its complement, reported in misc.
 bool gapNec48(Signal& s, const GapFrame&) {
+  const FrameView f = s.view();
   const int b2 = s.cBits[2], b4 = s.cBits[4];
   if (s.cBits[3] != 255 - b2 || s.cBits[5] != 255 - b4 || !s.pLead1)
     return false;
   s.out.name.set("48-NEC");
-  const double O = s.sOff.max1, sp = s.split;
+  const double O = f.off().max1, sp = s.split;
   float p1, p2, p3;
   // Followed by something that begins like a ditto: name it NEC1-style.
   if (afterGap(s, 1, p1) && afterGap(s, 2, p2) && afterGap(s, 3, p3) &&
