@@ -401,6 +401,8 @@ TEST_F(CanalSatTest, StepperWindowEdges) {
     const vt::Decoding* x = vt::find(r, c.isAmino ? "Amino-36" : "Zaptor-36");
     EXPECT_EQ(x != nullptr, c.decodes)
         << c.isAmino << " " << c.index << " " << c.us;
-    if (x) EXPECT_EQ(x->obc, 0x34) << c.index << " " << c.us;
+    if (x) {
+      EXPECT_EQ(x->obc, 0x34) << c.index << " " << c.us;
+    }
   }
 }

@@ -198,6 +198,8 @@ TEST(RC6, WindowEdges) {
     auto r = vt::decodeAll(d, 36000, static_cast<int>(d.size() / 2), 0);
     const vt::Decoding* x = vt::find(r, "RC6");
     EXPECT_EQ(x != nullptr, c.decodes) << c.index << " " << c.us;
-    if (x) EXPECT_EQ(x->obc, 0x34) << c.index << " " << c.us;
+    if (x) {
+      EXPECT_EQ(x->obc, 0x34) << c.index << " " << c.us;
+    }
   }
 }

@@ -262,6 +262,8 @@ TEST_F(TDCTest, StepperWindowEdges) {
     auto r = vt::decodeAll(d, 38000, static_cast<int>(d.size() / 2), 0);
     const vt::Decoding* x = vt::find(r, "TDC-38");
     EXPECT_EQ(x != nullptr, c.decodes) << c.index << " " << c.us;
-    if (x) EXPECT_EQ(x->obc, 0x55) << c.index << " " << c.us;
+    if (x) {
+      EXPECT_EQ(x->obc, 0x55) << c.index << " " << c.us;
+    }
   }
 }
