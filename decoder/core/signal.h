@@ -11,9 +11,12 @@
 #define VESPIN_SIGNAL_H
 
 #include "core/duration_sets.h"
+#include "core/report.h"
 #include "core/stepper_windows.h"
 
 namespace vespin {
+
+class FrameView;  // core/frame_view.h
 
 // Locals of the gap test that its per-bit-count branches read.
 struct GapFrame {
@@ -23,10 +26,6 @@ struct GapFrame {
   int K;      // lead-in kind: 0, 1 Proton, 2 Viewstar, 4 Konka, 8 Feelux,
               // 16 Samsung36
 };
-
-// Room of each of the caller's texts (protocol, misc, error): 255
-// characters and the terminator. Every write into them is bounded by it.
-constexpr int kTextSize = 256;
 
 // Parity of all 32 bits: 1 when an odd number of bits is set.
 int parity(unsigned value);
@@ -157,6 +156,9 @@ class Signal {
   Signal(const Signal&) = delete;
   Signal& operator=(const Signal&) = delete;
 
+  // The frame under test, read-only (core/frame_view.h).
+  FrameView view() const;
+
   // --- core (decoder/core) -------------------------------------------------
   int getFreq(int start, int end);
   // The frame scan (frame_scan.cpp): from the frame the context words name,
@@ -250,8 +252,6 @@ class Signal {
   unsigned nDecoder;        // index in the dispatch table of the running test
   int nPreemptSpan;         // frame starts the live preemption still covers
   int nPreemptLevel;        // level of the live preemption, 0 = none
-  int nPendingSpan;         // span a test requests with its decoding
-  int nPendingLevel;        // level a test requests with its decoding
   int nFrames;              // frames counted for the current decoding
   int hasRepeatPart;        // caller gave a repeat part or the device option
   int nDittos;              // dittos absorbed by the gap test, -1 non-repeating
@@ -260,13 +260,11 @@ class Signal {
   int contextLevel;         // the caller's context level L
   int xmpDecoded;           // the XMP test has written an XMP decoding
   int zContext[2];          // context snapshot taken by setzContext
-  int nFrameKind;           // frame-kind code of a decoding, -1 none
-  int nNextKind;            // second frame-kind code, -1 none
   unsigned int* pFreqData;  // per-burst carrier cycle counts, or null
   float total;   // sum of the frame's durations, trailing gap excluded
   float maxDur;  // longest duration inside the frame
   unsigned char cBits[16];  // decoded bits; bit i is bit i%8 of byte i/8
-  char pSuffix[16];         // suffix for an NEC-family name, "" at first
+  const char* pSuffix;      // suffix for an NEC-family name, "" at first
   int aminoPair;            // tryCanalSat saw an Amino start/end pair
   int zaptorPair;           // tryCanalSat saw a Zaptor start/end pair
   int nBit;                 // number of bits in cBits
@@ -284,9 +282,8 @@ class Signal {
   float lead1Gap, lead2Gap;   // gaps that must frame the lead-in candidates
   float leftGap;    // off before the frame, 1e9 before the first burst
   float framedGap;  // smaller of the trailing gap and leftGap
-  char* pProtocol;  // caller's texts (255 characters each)
-  char* pMisc;
-  char* pError;
+  // The caller's texts, the frame kinds and the preemption request.
+  Report out;
   int* pDevice;  // caller's numbers (device, sub-device also option inputs)
   int* pSubDevice;
   int* pOBC;

@@ -2,7 +2,6 @@
 // AirAsync: asynchronous serial characters of a start bit, eight data bits
 // and two stop bits at a fixed bit time of 735 to 945 us, found by the
 // run-length search of async.cpp. The name lists every byte.
-#include <cstdio>
 
 #include "core/signal.h"
 
@@ -31,9 +30,8 @@ void Signal::tryAirAsync() {
       decodeAsync(pFrame, 0, 0, kAirMinT, kAirMaxT, kAirCharBits, kAirMinBits);
   if (n == 0) return;
 
-  int len = std::snprintf(pProtocol, kTextSize, "AirAsync%d-%02X", n, cBits[0]);
-  for (int k = 1; k < n; ++k)
-    len += std::snprintf(pProtocol + len, kTextSize - len, ".%02X", cBits[k]);
+  out.name.setF("AirAsync%d-%02X", n, cBits[0]);
+  for (int k = 1; k < n; ++k) out.name.appendF(".%02X", cBits[k]);
 }
 
 }  // namespace vespin

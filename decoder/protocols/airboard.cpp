@@ -5,7 +5,6 @@
 // closes the byte. The name lists the bytes and marks the one where the
 // repeat part begins.
 #include <cmath>
-#include <cstdio>
 
 #include "core/signal.h"
 
@@ -89,11 +88,11 @@ void Signal::tryAirboard() {
   if (!readBytes(*this, count, mark)) return;
 
   int markByte = mark >= 0 ? mark / 2 : -1;
-  int len = std::snprintf(pProtocol, kTextSize, "AirB%d-", count);
+  out.name.setF("AirB%d-", count);
   for (int j = 0; j < count; ++j) {
     const char* format = j == 0 ? "%02X" : ".%02X";
     if (j == markByte) format = mark % 2 == 0 ? ";%02X" : ":%02X";
-    len += std::snprintf(pProtocol + len, kTextSize - len, format, cBits[j]);
+    out.name.appendF(format, cBits[j]);
   }
   *pDevice = cBits[0] >> 3;
   *pOBC = cBits[0] & 7;

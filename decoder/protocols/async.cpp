@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "core/signal.h"
@@ -144,16 +143,14 @@ void Signal::tryAsync() {
                       &minBit, &maxBit);
   if (n == 0) return;
 
-  std::snprintf(pProtocol, kTextSize, "Async%d:%.0f-%.0f:%02X.%02X..%02X.%02X",
-                n, minBit, maxBit, cBits[0], cBits[1], cBits[n - 2],
-                cBits[n - 1]);
+  out.name.setF("Async%d:%.0f-%.0f:%02X.%02X..%02X.%02X", n, minBit, maxBit,
+                cBits[0], cBits[1], cBits[n - 2], cBits[n - 1]);
   int half = n / 2;
   *pDevice = cBits[half - 1];
   *pSubDevice = cBits[half];
   *pOBC = cBits[half + 1];
-  int len = std::snprintf(pMisc, kTextSize, "%02X", cBits[0]);
-  for (int k = 1; k < n; ++k)
-    len += std::snprintf(pMisc + len, kTextSize - len, " %02X", cBits[k]);
+  out.misc.setF("%02X", cBits[0]);
+  for (int k = 1; k < n; ++k) out.misc.appendF(" %02X", cBits[k]);
 }
 
 }  // namespace vespin

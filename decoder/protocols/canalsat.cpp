@@ -13,8 +13,6 @@
 // setzContext) and reported with the next frame the test accepts alone,
 // which then tells with its frame kind whether the pair was seen.
 #include <climits>
-#include <cstdio>
-#include <cstring>
 
 #include "core/rescan_memo.h"
 #include "core/signal.h"
@@ -217,9 +215,8 @@ bool checkAminoZaptor(Signal& s) {
   return true;
 }
 
-void appendRemark(char* misc, const char* text) {
-  size_t used = strlen(misc);
-  snprintf(misc + used, kTextSize - used, "%s%s", used ? ", " : "", text);
+void appendRemark(Text& misc, const char* text) {
+  misc.appendF("%s%s", misc.empty() ? "" : ", ", text);
 }
 
 void reportCanalSat(Signal& s) {
@@ -228,14 +225,14 @@ void reportCanalSat(Signal& s) {
   *s.pSubDevice = s.getMsb(8, 6);
   *s.pOBC = obc;
   s.pHex[0] = 2 * obc;
-  strcpy(s.pProtocol, "CanalSat");
+  s.out.name.set("CanalSat");
   if (M) {
-    s.nFrameKind = 4;
-    s.pMisc[0] = 0;
+    s.out.frameKind = kKindStartRepeats;
+    s.out.misc.clear();
   } else {
-    s.nFrameKind = 1;
-    s.nNextKind = 1;
-    strcpy(s.pMisc, "no start frame");
+    s.out.frameKind = kKindCopies;
+    s.out.nextKind = kKindCopies;
+    s.out.misc.set("no start frame");
   }
 }
 
@@ -255,18 +252,18 @@ void reportAmino(Signal& s, unsigned w) {
   *s.pDevice = static_cast<int>(w >> 28);
   *s.pSubDevice = static_cast<int>((w >> 16) & 0xFF);
   *s.pOBC = s.pHex[0] = static_cast<int>((w >> 8) & 0xFF);
-  strcpy(s.pProtocol, s.nFrameFreq > 46000 ? "Amino-56" : "Amino-36");  // Hz
+  s.out.name.set(s.nFrameFreq > 46000 ? "Amino-56" : "Amino-36");  // Hz
   // Misc is written only for a reportable E; otherwise it keeps what it
   // holds, and the frame remark below is appended to that.
-  if (e != kAminoNoE) snprintf(s.pMisc, kTextSize, "E = %u", e);
+  if (e != kAminoNoE) s.out.misc.setF("E = %u", e);
   if (s.aminoPair) {
-    s.nFrameKind = 4;
+    s.out.frameKind = kKindStartRepeats;
     return;
   }
-  s.nFrameKind = 1;
+  s.out.frameKind = kKindCopies;
   bool start = (w & kAminoStartFlag) != 0;
-  s.nNextKind = start ? 0 : 1;
-  appendRemark(s.pMisc, start ? "no end frame" : "no start frame");
+  s.out.nextKind = start ? kKindSingle : kKindCopies;
+  appendRemark(s.out.misc, start ? "no end frame" : "no start frame");
 }
 
 void reportZaptor(Signal& s, unsigned w) {
@@ -274,16 +271,16 @@ void reportZaptor(Signal& s, unsigned w) {
   *s.pDevice = static_cast<int>(w >> 24);
   *s.pSubDevice = static_cast<int>((w >> 16) & 0x7F);
   *s.pOBC = s.pHex[0] = static_cast<int>((w >> 8) & 0xFF);
-  strcpy(s.pProtocol, s.nFrameFreq > 46000 ? "Zaptor-56" : "Zaptor-36");
-  if (e != kZaptorNoE) snprintf(s.pMisc, kTextSize, "E = %u", e);
+  s.out.name.set(s.nFrameFreq > 46000 ? "Zaptor-56" : "Zaptor-36");
+  if (e != kZaptorNoE) s.out.misc.setF("E = %u", e);
   if (s.zaptorPair) {
-    s.nFrameKind = 5;
+    s.out.frameKind = kKindRepeatsEnd;
     return;
   }
   bool end = (w & kZaptorEndFlag) != 0;
-  s.nFrameKind = end ? 0 : 1;
-  s.nNextKind = end ? 6 : 0;
-  appendRemark(s.pMisc, end ? "no start frame" : "no end frame");
+  s.out.frameKind = end ? kKindSingle : kKindCopies;
+  s.out.nextKind = end ? kKindStartRepeatsEnd : kKindSingle;
+  appendRemark(s.out.misc, end ? "no start frame" : "no end frame");
 }
 
 // Returns false when a Zaptor frame is held instead of reported.

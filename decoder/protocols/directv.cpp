@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // DirecTV: a lead-in burst followed by eight bursts whose ons and offs are
 // all bits (a long duration is a 1), 16 bits with a check nibble.
-#include <cstdio>
-#include <cstring>
 
 #include "core/rescan_memo.h"
 #include "core/signal.h"
@@ -18,7 +16,7 @@ constexpr double kMaxOnOfLead = 0.75;     // data on vs lead-in on
 constexpr double kLongGap = 20000;        // us; sets bit 0 of the parameter
 constexpr int kHighCarrier = 48000;       // Hz; above: parameter bit 2
 constexpr int kLowCarrier = 39000;        // Hz; up to: parameter bit 1
-constexpr int kFrameKind = 11;
+constexpr FrameKind kFrameKind = kKindTimingForm;  // the parameter tells it
 
 // The check nibble the command byte f calls for.
 int checkNibble(int f) {
@@ -44,17 +42,17 @@ void Signal::tryDirecTV() {
     if (pFrame[e + 2] > split) cBits[e >> 3] |= 0x80 >> (e & 7);
   int f = getMsb(4, 8);
   if (getMsb(12, 4) != checkNibble(f)) return;
-  nFrameKind = kFrameKind;
+  out.frameKind = kFrameKind;
   *pDevice = getMsb(0, 4);
   *pOBC = pHex[0] = f;
-  std::strcpy(pProtocol, "DirecTV");
+  out.name.set("DirecTV");
   // Bit 0 remembers whether the first frame the thread ever decoded had a
   // long gap; bits 1 and 2 give the carrier band of this frame.
   static thread_local int parm = *pFrameEnd > kLongGap ? 1 : 0;
   rescan::noteStaticWrite();  // its first value, then its band bits
   int band = nFrameFreq > kHighCarrier ? 4 : nFrameFreq <= kLowCarrier ? 2 : 0;
   parm = (parm & 1) | band;
-  std::sprintf(pMisc, "Parm = %d", parm);
+  out.misc.setF("Parm = %d", parm);
 }
 
 }  // namespace vespin

@@ -2,7 +2,6 @@
 // F12: 12 pulse-width bits, LSB first, in bursts of one size: a 3-bit
 // device, a sub-device bit and an 8-bit command. A 1 has a long mark and a
 // short space, a 0 the reverse.
-#include <cstdio>
 
 #include "core/signal.h"
 
@@ -37,7 +36,7 @@ void Signal::tryF12() {
   }
   nBit = kBits;
 
-  std::snprintf(pProtocol, kTextSize, "F12");
+  out.name.set("F12");
   *pDevice = static_cast<int>(getLsb(0, 3));
   *pSubDevice = static_cast<int>(getLsb(3, 1));
   *pOBC = static_cast<int>(getLsb(4, 8));

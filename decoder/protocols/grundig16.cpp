@@ -2,8 +2,6 @@
 // Grundig16: eight symbols of two bits each. Every symbol period (about
 // 3.5 ms) holds one or two pulses; where the first off ends inside the period
 // tells the symbol, quantised on a grid of 289 us.
-#include <cstdio>
-#include <cstring>
 
 #include "core/signal.h"
 
@@ -74,13 +72,13 @@ void Signal::tryGrundig16() {
     nBit += 2;
   }
   if (p != pFrameEnd) return;
-  std::strcpy(pProtocol, "Grundig16");
-  if (nFrameFreq <= kMaxFreq30) std::strcat(pProtocol, "-30");
+  out.name.set("Grundig16");
+  if (nFrameFreq <= kMaxFreq30) out.name.append("-30");
   *pDevice = getMsb(9, 7);
   *pOBC = getMsb(1, 8);
   int x = getMsb(2, 8);
   pHex[0] = (x & 0x55) * 2 + ((x ^ (x >> 1)) & 0x55);
-  std::sprintf(pMisc, "T=%d", getMsb(0, 1));
+  out.misc.setF("T=%d", getMsb(0, 1));
 }
 
 }  // namespace vespin

@@ -3,7 +3,6 @@
 // about one size: a 4-bit device, an 8-bit command and an odd-parity bit
 // over command and parity. Frames failing the parity are still reported,
 // under a name that shows all 12 bits and the parity bit.
-#include <cstdio>
 
 #include "core/signal.h"
 
@@ -44,10 +43,9 @@ void Signal::tryGXB() {
   *pDevice = getMsb(0, 4);
   *pOBC = getMsb(4, 8);
   if (parity(static_cast<unsigned>(getMsb(4, 9))) == 1)
-    std::snprintf(pProtocol, kTextSize, "GXB");
+    out.name.set("GXB");
   else
-    std::snprintf(pProtocol, kTextSize, "GXB-%03X.%d", getMsb(0, 12),
-                  getMsb(12, 1));
+    out.name.setF("GXB-%03X.%d", getMsb(0, 12), getMsb(12, 1));
 }
 
 }  // namespace vespin

@@ -3,7 +3,6 @@
 // after a long lead-in on. Leading ones merge into the lead-in and are not
 // visible, so every visible length and count of hidden ones is tried. Each
 // group carries three data bits (differentially coded) and odd parity.
-#include <cstring>
 
 #include "core/signal.h"
 #include "core/timing.h"
@@ -86,7 +85,7 @@ void Signal::tryLutron() {
     for (int j = 0; j <= kCodeBits - i; ++j) {
       for (int k = 0; k < kCodeBits; ++k) y[k] = k < j ? 1 : x[k - j];
       if (!decodeGroups(*this, y)) continue;
-      std::strcpy(pProtocol, "Lutron");
+      out.name.set("Lutron");
       *pDevice = getMsb(kOutBit, 8);
       *pOBC = getMsb(kOutBit + 8, 8);
       return;

@@ -3,8 +3,6 @@
 // each gap (a grid of 169 us from 191.5 us). 8, 14 or 18 bursts give the
 // 12-, 24- and 32-bit forms.
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "core/signal.h"
 
@@ -39,20 +37,20 @@ void Signal::tryNokia() {
     cBits[i >> 2] |= static_cast<int>(s) << (2 * (3 - (i & 3)));
   }
   if (nFrameL == 8) {
-    std::strcpy(pProtocol, "Nokia12");
+    out.name.set("Nokia12");
     *pDevice = getMsb(0, 4);
     *pOBC = getMsb(4, 8);
   } else if (nFrameL == 14) {
     *pDevice = cBits[0];
     *pSubDevice = cBits[1];
-    std::strcpy(pProtocol, "Nokia");
+    out.name.set("Nokia");
     *pOBC = cBits[2];
   } else {
     *pDevice = cBits[0];
     *pSubDevice = cBits[1];
-    std::strcpy(pProtocol, "Nokia32");
+    out.name.set("Nokia32");
     *pOBC = cBits[3];
-    std::sprintf(pMisc, "X=%d", cBits[2]);
+    out.misc.setF("X=%d", cBits[2]);
   }
   pHex[0] = *pOBC;
 }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // PCTV: a run-length code of 29 bit times; every on is a run of ones and
 // every off a run of zeros.
-#include <cstdio>
-#include <cstring>
 
 #include "core/signal.h"
 #include "core/timing.h"
@@ -41,10 +39,10 @@ void Signal::tryPCTV() {
   pBit = pFrame + 2;
   if (!decodeRaw(kBits, scale, kRounding) || pBit != pFrameEnd) return;
   if (cBits[2] < 6) return;  // bits 17 and 18 are both set
-  std::strcpy(pProtocol, "PCTV");
+  out.name.set("PCTV");
   *pDevice = getLsb(1, 8);
   *pOBC = getLsb(9, 8);
-  std::sprintf(pMisc, "h=%02X %02X", msb(*pDevice, 8), msb(*pOBC, 8));
+  out.misc.setF("h=%02X %02X", msb(*pDevice, 8), msb(*pOBC, 8));
 }
 
 }  // namespace vespin

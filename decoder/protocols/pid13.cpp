@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // pid-0013: a start pulse of one bit time, then seven run-length bits; the
 // trailing zeros merge into the gap after the frame.
-#include <cstring>
 
 #include "core/signal.h"
 
@@ -46,7 +45,7 @@ void Signal::tryPid13() {
   double absorbed =
       (z - static_cast<double>(kRounding.offBias)) / static_cast<double>(scale);
   if (!framed(static_cast<float>(total + absorbed))) return;
-  std::strcpy(pProtocol, "pid-0013");
+  out.name.set("pid-0013");
   *pOBC = getLsb(1, 6);
 }
 

@@ -3,7 +3,6 @@
 // twelve bursts of 4 to 7 units each carry two bits; decodings are named
 // after their three bytes ("?1-..").
 #include <cmath>
-#include <cstdio>
 
 #include "core/signal.h"
 
@@ -42,11 +41,11 @@ void Signal::tryQ1() {
     cBits[nBit >> 3] |= (n >> 2) << (nBit & 7);
     nBit += 2;
   }
-  std::sprintf(pProtocol, "?1-%02X-%02X-%02X", cBits[0], cBits[1], cBits[2]);
+  out.name.setF("?1-%02X-%02X-%02X", cBits[0], cBits[1], cBits[2]);
   *pDevice = cBits[0];
   *pSubDevice = getLsb(14, 2);
   *pOBC = getLsb(8, 6);
-  std::sprintf(pMisc, "C=%X", getLsb(16, 4) ^ getLsb(8, 4));
+  out.misc.setF("C=%X", getLsb(16, 4) ^ getLsb(8, 4));
 }
 
 }  // namespace vespin

@@ -7,8 +7,6 @@
 // Frames with the right timing but a broken structure or checksum are
 // reported as "S:<bits>" followed by their bytes, so that the finishing
 // step can merge them with a Solidtek decoding of the same key.
-#include <cstdio>
-#include <cstring>
 
 #include "core/signal.h"
 #include "core/timing.h"
@@ -52,12 +50,6 @@ constexpr int kMinBits = 10;
 constexpr int kGroupBits = 4;
 constexpr int kReleaseLevel = 3;  // preemption requested by a key release
 
-void appendText(char* text, const char* fmt, int value) {
-  size_t len = std::strlen(text);
-  if (len + 1 < kTextSize)
-    std::snprintf(text + len, kTextSize - len, fmt, value);
-}
-
 bool screen(Signal& s) {
   float on = s.pFrame[0], off = s.pFrame[1];
   return *s.pFrameEnd >= kMinTrailingGap &&
@@ -96,12 +88,11 @@ bool checksum(Signal& s, int n) {
   int sum = 0;
   for (int pos = 1;; pos += kGroupBits) {
     int v = group(s, pos);
-    appendText(s.pMisc, "%X ", v);
+    s.out.misc.appendF("%X ", v);
     if (pos + kGroupBits >= n - 1) {
       if ((sum & 15) == v) return true;
-      size_t len = std::strlen(s.pMisc);
-      if (len > 0 && s.pMisc[len - 1] == ' ') s.pMisc[len - 1] = 0;
-      appendText(s.pMisc, "-%X", sum & 15);
+      if (s.out.misc.back() == ' ') s.out.misc.cut(s.out.misc.size() - 1);
+      s.out.misc.appendF("-%X", sum & 15);
       return false;
     }
     sum = (sum >> 4) + (sum & 15) + v;
@@ -109,7 +100,7 @@ bool checksum(Signal& s, int n) {
 }
 
 void named(Signal& s, int n) {
-  std::snprintf(s.pProtocol, kTextSize, "Solidtek%d", n - 2);
+  s.out.name.setF("Solidtek%d", n - 2);
   int lsb1 = static_cast<int>(s.getLsb(1, 4));
   if (n == 22) {
     *s.pDevice = 15 - lsb1;
@@ -121,8 +112,7 @@ void named(Signal& s, int n) {
     *s.pOBC = 127 - static_cast<int>(s.getLsb(5, 7));
     if (*s.pDevice == 0 && *s.pSubDevice == 0 && *s.pOBC == 0) {
       // A key release: keep weaker readings out of this frame.
-      s.nPendingLevel = kReleaseLevel;
-      s.nPendingSpan = s.nFrameL;
+      s.out.requestPreemption(kReleaseLevel, s.nFrameL);
     }
   }
 }
@@ -130,10 +120,10 @@ void named(Signal& s, int n) {
 // "S:<bits>" and the bytes, inverted and first bit most significant; the
 // unused top bits of the last byte read as 0.
 void unrecognised(Signal& s, int n) {
-  std::snprintf(s.pProtocol, kTextSize, "S:%d", n);
+  s.out.name.setF("S:%d", n);
   if (n & 7) s.cBits[n >> 3] |= static_cast<unsigned char>(0xFF << (n & 7));
   for (int k = 0; s.nBit > 0; ++k, s.nBit -= 8)
-    appendText(s.pProtocol, ".%02X", s.msb(255 - s.cBits[k], 8));
+    s.out.name.appendF(".%02X", s.msb(255 - s.cBits[k], 8));
 }
 
 }  // namespace

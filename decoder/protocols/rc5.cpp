@@ -7,8 +7,6 @@
 // on the first mark with one bit already counted. Bits, in transmission
 // order: 0 start, 1 field (0 adds 64 to the command), 2 toggle, 3-7 device,
 // 8... command and further bits.
-#include <cstdio>
-#include <cstring>
 
 #include "core/signal.h"
 #include "core/timing.h"
@@ -127,16 +125,10 @@ bool decodeBits(Signal& s, bool* extended) {
   return s.nBit >= kSeparatorBit;
 }
 
-void appendName(Signal& s, const char* fmt, int a, int b) {
-  size_t len = std::strlen(s.pProtocol);
-  if (len + 1 < kTextSize)
-    std::snprintf(s.pProtocol + len, kTextSize - len, fmt, a, b);
-}
-
 // Lengths without a name of their own: "-<field bit>-<bits>?" and the
 // fields that the length allows.
 void otherLength(Signal& s, int fieldBit) {
-  appendName(s, "-%d-%d?", fieldBit, s.nBit);
+  s.out.name.appendF("-%d-%d?", fieldBit, s.nBit);
   if (s.nBit <= kSeparatorBit) return;
   if (s.nBit <= 16) {
     *s.pOBC = field(s, 8, s.nBit - 8);
@@ -161,11 +153,11 @@ void Signal::tryRC5() {
   int fieldBit = getMsb(1, 1);
   int fieldGain = fieldBit ? 0 : 64;  // a field bit of 0 is command + 64
   *pDevice = getMsb(3, 5);
-  std::snprintf(pMisc, kTextSize, "T=%d", getMsb(2, 1));
+  out.misc.setF("T=%d", getMsb(2, 1));
   *pOBC = getMsb(nBit - 6, 6) + fieldGain;
 
   if (extended) {
-    std::strcpy(pProtocol, "RC5x");
+    out.name.set("RC5x");
     if (nBit == 20) {
       *pOBC &= 63;
       *pSubDevice = getMsb(8, 6) + fieldGain;
@@ -175,7 +167,7 @@ void Signal::tryRC5() {
     return;
   }
   if (nPreemptLevel > 2) return;  // a stronger decoding covers this frame
-  std::strcpy(pProtocol, "RC5");
+  out.name.set("RC5");
   if (nBit == 14) {
     // Byte 1 holds the command in bits 8-13 and zeros in 14-15.
     pHex[0] = (255 - getMsb(8, 8)) & 0xFC;
@@ -184,9 +176,8 @@ void Signal::tryRC5() {
     return;
   }
   if (nBit == 15) {
-    std::strcpy(pProtocol, "RC5-7F");
-    if (nFrameFreq > 55000 && nFrameFreq <= 58999)
-      std::strcat(pProtocol, "-57");
+    out.name.set("RC5-7F");
+    if (nFrameFreq > 55000 && nFrameFreq <= 58999) out.name.append("-57");
     *pDevice += fieldGain;
     *pOBC = getMsb(8, 7);
     pHex[0] = 255 - *pOBC;

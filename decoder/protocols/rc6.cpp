@@ -9,8 +9,6 @@
 //
 // Bit positions in cBits jump so that fields start on byte boundaries:
 // 0 leader phase, 1-3 mode, 8 trailer, 16... data.
-#include <cstdio>
-#include <cstring>
 
 #include "core/signal.h"
 #include "core/timing.h"
@@ -105,8 +103,6 @@ bool decodeBits(Signal& s) {
   return s.nBit >= kFirstDataBit + 8;
 }
 
-void name(Signal& s, const char* text) { std::strcpy(s.pProtocol, text); }
-
 }  // namespace
 
 // Needs of tryRC6: screen's frame length and trailing gap, and its leader
@@ -126,28 +122,28 @@ void Signal::tryRC6() {
   *pOBC = getMsb(nBit - 8, 8);
 
   if (nBit == 48 && header == 6 && cBits[2] == 0x80 && trailer == 0) {
-    std::snprintf(pMisc, kTextSize, "T=%d", getMsb(32, 1));
+    out.misc.setF("T=%d", getMsb(32, 1));
     *pDevice = getMsb(33, 7);
     *pSubDevice = getMsb(24, 8);
     pHex[0] = *pOBC;
-    name(*this, "MCE");
+    out.name.set("MCE");
     return;
   }
-  std::snprintf(pMisc, kTextSize, "T=%d", trailer);
+  out.misc.setF("T=%d", trailer);
   if (nBit > 24) *pDevice = nBit < 32 ? getMsb(16, nBit - 16) : cBits[2];
   if (nBit == 32 && header == 0) {
     pHex[0] = *pOBC;
-    name(*this, "RC6");
+    out.name.set("RC6");
     return;
   }
   if (nBit > 32) *pSubDevice = field(*this, 24, nBit - 32);
   if (nBit == 40 && header == 6) {
     pHex[0] = *pOBC;
-    name(*this, "Replay");
+    out.name.set("Replay");
     return;
   }
   if (nPreemptLevel > 2) return;  // a stronger decoding covers this frame
-  std::snprintf(pProtocol, kTextSize, "RC6-%d-%d", header, nBit - 16);
+  out.name.setF("RC6-%d-%d", header, nBit - 16);
 }
 
 }  // namespace vespin

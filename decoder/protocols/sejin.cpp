@@ -6,8 +6,6 @@
 // last frame, dated from its first.
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "core/rescan_memo.h"
 #include "core/signal.h"
@@ -81,9 +79,8 @@ void reportKeys(Signal& s, int e) {
   *s.pDevice = s.getMsb(2, 8);
   *s.pSubDevice = s.getMsb(11, 7);
   *s.pOBC = s.pHex[0] = s.getMsb(18, 8);
-  std::strcpy(s.pProtocol,
-              s.nFrameFreq > kHighCarrier ? "Sejin-1-56" : "Sejin-1-38");
-  std::sprintf(s.pMisc, s.getMsb(10, 1) ? "E=%d" : "E=%d, no end frame", e);
+  s.out.name.set(s.nFrameFreq > kHighCarrier ? "Sejin-1-56" : "Sejin-1-38");
+  s.out.misc.setF(s.getMsb(10, 1) ? "E=%d" : "E=%d, no end frame", e);
 }
 
 void reportPointer(Signal& s, int e) {
@@ -96,17 +93,15 @@ void reportPointer(Signal& s, int e) {
   *s.pDevice = 64 - s.getMsb(2, 6);
   int high = obc + (x != 0 ? 8 : 0) + (low != 0 ? 16 : 0);
   int rmobc = 256 * high + low;
-  std::strcpy(s.pProtocol,
-              s.nFrameFreq > kHighCarrier ? "Sejin-2-56" : "Sejin-2-38");
+  s.out.name.set(s.nFrameFreq > kHighCarrier ? "Sejin-2-56" : "Sejin-2-38");
   if (dx == 0 && dy == 0 && obc == 0)
-    std::sprintf(s.pMisc, "Btn up; E=%d, RMOBC=%d", e, rmobc);
+    s.out.misc.setF("Btn up; E=%d, RMOBC=%d", e, rmobc);
   else if (dx == 0 && dy == 0)
-    std::sprintf(s.pMisc, "Btn down (OBC=Btn nbr); E=%d, RMOBC=%d", e, rmobc);
+    s.out.misc.setF("Btn down (OBC=Btn nbr); E=%d, RMOBC=%d", e, rmobc);
   else if (dx == 0 || dy == 0)
-    std::sprintf(s.pMisc, "delta = (%d,%d); E=%d, RMOBC=%d", dx, dy, e, rmobc);
+    s.out.misc.setF("delta = (%d,%d); E=%d, RMOBC=%d", dx, dy, e, rmobc);
   else
-    std::sprintf(s.pMisc, "delta = (%d,%d); E=%d, RMOBC unsupported", dx, dy,
-                 e);
+    s.out.misc.setF("delta = (%d,%d); E=%d, RMOBC unsupported", dx, dy, e);
 }
 
 }  // namespace

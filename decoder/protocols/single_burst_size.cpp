@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // pid-0003: 16 pulse-width bits in bursts of one size, LSB first; the
 // second byte is the complement of the first, which carries the command.
-#include <cstdio>
 
 #include "core/signal.h"
 
@@ -33,11 +32,10 @@ void Signal::trySingleBurstSize() {
   decodeX(kBits);
   if (cBits[0] + cBits[1] != 255) return;
 
-  std::snprintf(pProtocol, kTextSize, "pid-0003");
+  out.name.set("pid-0003");
   *pOBC = cBits[0];
   pHex[0] = msb(*pOBC, 8);
-  nPendingLevel = kPreemptLevel;
-  nPendingSpan = kBits;
+  out.requestPreemption(kPreemptLevel, kBits);
 }
 
 }  // namespace vespin

@@ -5,7 +5,6 @@
 // 12-, 15- and 20-bit forms carry a 7-bit command and then the device (and
 // for 20 bits an 8-bit extension); the 8-bit form carries a command only.
 #include <algorithm>
-#include <cstdio>
 
 #include "core/signal.h"
 #include "core/timing.h"
@@ -100,13 +99,12 @@ void Signal::trySony() {
   if (lastOn * kLastOnScale > split) cBits[nBit >> 3] |= 1 << (nBit & 7);
   ++nBit;
 
-  std::snprintf(pProtocol, kTextSize, "Sony%d", nFrameL - 1);
+  out.name.setF("Sony%d", nFrameL - 1);
   if (nFrameL == 9) {
     *pOBC = static_cast<int>(getLsb(0, 8));
     return;
   }
-  nPendingLevel = kPreemptLevel;
-  nPendingSpan = nFrameL;
+  out.requestPreemption(kPreemptLevel, nFrameL);
   *pOBC = static_cast<int>(getLsb(0, 7));
   pHex[0] = msb(*pOBC, 8);
   if (nFrameL == 21) {

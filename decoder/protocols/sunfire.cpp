@@ -2,7 +2,6 @@
 // Sunfire: a lead-in burst with a long space, then 24 pulse-width bits:
 // 12 bits (a 4-bit device and an 8-bit command, MSB first) followed by
 // their complement.
-#include <cstdio>
 
 #include "core/signal.h"
 
@@ -31,7 +30,7 @@ void Signal::trySunfire() {
   if (getLsb(0, 12) + getLsb(12, 12) != kHalfMask) return;
 
   makeMsb();
-  std::snprintf(pProtocol, kTextSize, "Sunfire");
+  out.name.set("Sunfire");
   *pDevice = getMsb(0, 4);
   *pOBC = getMsb(4, 8);
 }

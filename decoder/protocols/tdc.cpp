@@ -13,7 +13,6 @@
 // FP); the first frame that does not pair is reported and tells with its
 // frame kind and remark which frames of the sequence were seen.
 #include <climits>
-#include <cstring>
 
 #include "core/rescan_memo.h"
 #include "core/signal.h"
@@ -97,7 +96,7 @@ void reportTdc(Signal& s, float T) {
   *s.pSubDevice = s.getMsb(6, 5);
   *s.pOBC = obc;
   s.pHex[0] = 2 * obc;
-  strcpy(s.pProtocol, T == kTdc56T ? "TDC-56" : "TDC-38");
+  s.out.name.set(T == kTdc56T ? "TDC-56" : "TDC-38");
 }
 
 int popcount(unsigned v) {
@@ -142,22 +141,29 @@ bool pairsWithNext(Signal& s, int m) {
 // Frame kinds and remark by the first held position code and this frame's.
 void describeSequence(Signal& s, int t) {
   struct Row {
-    int fp, t, kind, next;  // next -2: leave nNextKind as it is
+    int fp, t;
+    FrameKind kind;
+    bool setsNext;  // false: the next kind stays as it is
+    FrameKind next;
     const char* misc;
   };
   static const Row rows[] = {
-      {kPosStart, kPosEnd, 6, -2, ""},
-      {kPosMiddle, kPosEnd, 5, 1, "no start frame"},
-      {kPosEnd, kPosEnd, 0, 6, "only end frame"},
-      {kPosStart, kPosMiddle, 4, 0, "no end frame"},
-      {kPosMiddle, kPosMiddle, 1, 2, "no start and end frames"},
+      {kPosStart, kPosEnd, kKindStartRepeatsEnd, false, kKindUnset, ""},
+      {kPosMiddle, kPosEnd, kKindRepeatsEnd, true, kKindCopies,
+       "no start frame"},
+      {kPosEnd, kPosEnd, kKindSingle, true, kKindStartRepeatsEnd,
+       "only end frame"},
+      {kPosStart, kPosMiddle, kKindStartRepeats, true, kKindSingle,
+       "no end frame"},
+      {kPosMiddle, kPosMiddle, kKindCopies, true, kKindLeadInOnce,
+       "no start and end frames"},
   };
-  Row pick = {0, 0, 0, 5, "only start frame"};
+  Row pick = {0, 0, kKindSingle, true, kKindRepeatsEnd, "only start frame"};
   for (const Row& r : rows)
     if (r.fp == FP && r.t == t) pick = r;
-  s.nFrameKind = pick.kind;
-  if (pick.next != -2) s.nNextKind = pick.next;
-  strcpy(s.pMisc, pick.misc);
+  s.out.frameKind = pick.kind;
+  if (pick.setsNext) s.out.nextKind = pick.next;
+  s.out.misc.set(pick.misc);
 }
 
 void reportOrtek(Signal& s, int t) {
@@ -169,7 +175,7 @@ void reportOrtek(Signal& s, int t) {
   // report the finishing step counts as a copy finds its running count
   // there.
   if (FC > 0) s.nFrames = FC;
-  strcpy(s.pProtocol, "OrtekMCE");
+  s.out.name.set("OrtekMCE");
   describeSequence(s, t);
 }
 

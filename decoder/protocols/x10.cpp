@@ -4,7 +4,6 @@
 // full form (12 bursts) is a start bit 1, a 5-bit command LSB first and
 // its complement; the short form (10 bursts) holds the command and a
 // 4-bit number only and is not a valid signal on its own.
-#include <cstdio>
 
 #include "core/signal.h"
 
@@ -19,8 +18,8 @@ constexpr int kShortBits = 9;  // command and 4-bit number
 constexpr double kMinBurst = 6328.000000000001;  // us
 constexpr double kMaxBurst = 10848;              // us
 constexpr unsigned kCommandMask = 31;            // 5 bits
-constexpr int kShortKind = 0;                    // frame kind of the short form
-constexpr int kShortNext = 5;  // frame kind of the frames that follow it
+constexpr FrameKind kShortKind = kKindSingle;    // frame kind of the short form
+constexpr FrameKind kShortNext = kKindRepeatsEnd;  // of the frames after it
 
 // Burst sizes: all within 25% of each other and within the X10 range, the
 // closing mark longer than every burst.
@@ -61,19 +60,18 @@ void Signal::tryX10() {
     int hex = msb(static_cast<int>(w), 8);
     w >>= 1;
     if (w + getLsb(6, 5) != kCommandMask) return;
-    std::snprintf(pProtocol, kTextSize, "X10");
+    out.name.set("X10");
     *pOBC = static_cast<int>(w);
     pHex[0] = hex;
     altForm = 0;
     return;
   }
-  std::snprintf(pProtocol, kTextSize, "X10:%d",
-                msb(static_cast<int>(getLsb(5, 4)), 4));
+  out.name.setF("X10:%d", msb(static_cast<int>(getLsb(5, 4)), 4));
   *pOBC = static_cast<int>(w & kCommandMask);
   pHex[0] = msb(2 * *pOBC + 1, 8);
-  nFrameKind = kShortKind;
-  nNextKind = kShortNext;
-  std::snprintf(pMisc, kTextSize, "invalid signal");
+  out.frameKind = kShortKind;
+  out.nextKind = kShortNext;
+  out.misc.set("invalid signal");
   altForm = 1;
 }
 

@@ -13,8 +13,6 @@
 // after a prefix the command frame that follows is decoded, the identical
 // command frames after it are counted and the preemption is extended over
 // them, so that no weaker test reports them separately.
-#include <cstdio>
-#include <cstring>
 
 #include "core/signal.h"
 
@@ -69,28 +67,28 @@ bool decodeFrame(Signal& s) {
 int countCommands(Signal& s, int count, int value) {
   int i = 0;
   do {
-    s.nPendingSpan = static_cast<int>((s.pBit - s.pFrame) / 2);
+    s.out.pendingSpan = static_cast<int>((s.pBit - s.pFrame) / 2);
     ++i;
   } while (s.moreBlaupunkt(count) == value);
   return i;
 }
 
 void setCount(Signal& s, int i) {
-  if (i > 1) snprintf(s.pMisc, kTextSize, "(%d)", i);
+  if (i > 1) s.out.misc.setF("(%d)", i);
 }
 
 void blaupunkt(Signal& s) {
   int value = static_cast<int>(s.getLsb(0, kBlaupunktBits));
-  strcpy(s.pProtocol, "Blaupunkt{body}");
+  s.out.name.set("Blaupunkt{body}");
   if (value == kBlaupunktPrefix) {
     int l = s.moreBlaupunkt(kBlaupunktBits);
     if (l < 0 || l == kBlaupunktPrefix) {
-      strcpy(s.pProtocol, "Blaupunkt{prefix}");
+      s.out.name.set("Blaupunkt{prefix}");
       return;
     }
     value = l;
     setCount(s, countCommands(s, kBlaupunktBits, l));
-    strcpy(s.pProtocol, "Blaupunkt");
+    s.out.name.set("Blaupunkt");
   }
   int g = value & 0x7F, h = value >> 7;  // OBC bits 0-6, device bits 7-8
   *s.pOBC = g;
@@ -101,14 +99,15 @@ void blaupunkt(Signal& s) {
 void nrc(Signal& s, int n) {
   int value = static_cast<int>(s.getLsb(0, n));
   int prefix = (1 << n) - 2;  // every bit but bit 0 set
-  snprintf(s.pProtocol, kTextSize, "NRC%d{body}", n + 1);
+  s.out.name.setF("NRC%d{body}", n + 1);
   if (value == prefix) {
     int m = s.moreBlaupunkt(n);
     if (m < 0 || m == prefix) {
-      strcpy(s.pProtocol + kNrcNameCut, "{prefix}");
+      s.out.name.cut(kNrcNameCut);
+      s.out.name.append("{prefix}");
       return;
     }
-    s.pProtocol[kNrcNameCut] = 0;
+    s.out.name.cut(kNrcNameCut);
     value = m;
     setCount(s, countCommands(s, n, m));
   }
@@ -118,11 +117,11 @@ void nrc(Signal& s, int n) {
 
 // Any other length: the whole bit string as one hexadecimal number.
 void genericXX(Signal& s) {
-  strcpy(s.pProtocol, "XX");
+  s.out.name.set("XX");
   *s.pDevice = s.nBit;
-  char* out = s.pMisc;
-  for (int k = ((s.nBit + 7) >> 3) - 1; k >= 0; --k, out += 2)
-    snprintf(out, 3, "%02X", s.cBits[k]);
+  s.out.misc.clear();  // decodeFrame leaves at least one byte
+  for (int k = ((s.nBit + 7) >> 3) - 1; k >= 0; --k)
+    s.out.misc.appendF("%02X", s.cBits[k]);
 }
 
 }  // namespace
@@ -136,8 +135,7 @@ const Signal::FrameNeeds Signal::needsXX = Signal::FrameNeeds()
 void Signal::tryXX() {
   if (!screen(*this) || !decodeFrame(*this)) return;
   if (nBit == kBlaupunktBits || nBit == kNrcShortBits || nBit == kNrcLongBits) {
-    nPendingLevel = kPendingLevel;
-    nPendingSpan = nFrameL;
+    out.requestPreemption(kPendingLevel, nFrameL);
     if (nBit == kBlaupunktBits)
       blaupunkt(*this);
     else

@@ -111,8 +111,8 @@ TEST_F(TDCTest, LoneOrtekFrameIsAStartFrame) {
     EXPECT_EQ(d[0].misc, "no repeat: only start frame");
   }
   Scan scan(ortek(5, kEnd, 12), 38000);
-  EXPECT_EQ(scan.s->nFrameKind, 0);
-  EXPECT_EQ(scan.s->nNextKind, 5);
+  EXPECT_EQ(scan.s->out.frameKind, kKindSingle);
+  EXPECT_EQ(scan.s->out.nextKind, kKindRepeatsEnd);
   EXPECT_EQ(scan.s->nFrames, 0);
 }
 
@@ -137,17 +137,29 @@ TEST_F(TDCTest, OrtekSequences) {
   struct {
     std::vector<Position> frames;
     const char* misc;
-    int kind, next;
+    FrameKind kind, next;
   } cases[] = {
-      {{kStart, kEnd}, "+ 1 copy", 6, -1},
-      {{kStart, kMiddle, kMiddle, kEnd}, "+ 3 copies", 6, -1},
-      {{kStart, kMiddle}, "+ 1 copy: no end frame", 4, 0},
-      {{kMiddle, kEnd}, "+ 1 copy: no start frame", 5, 1},
-      {{kMiddle, kMiddle}, "+ 1 copy: no start and end frames", 1, 2},
+      {{kStart, kEnd}, "+ 1 copy", kKindStartRepeatsEnd, kKindUnset},
+      {{kStart, kMiddle, kMiddle, kEnd},
+       "+ 3 copies",
+       kKindStartRepeatsEnd,
+       kKindUnset},
+      {{kStart, kMiddle},
+       "+ 1 copy: no end frame",
+       kKindStartRepeats,
+       kKindSingle},
+      {{kMiddle, kEnd},
+       "+ 1 copy: no start frame",
+       kKindRepeatsEnd,
+       kKindCopies},
+      {{kMiddle, kMiddle},
+       "+ 1 copy: no start and end frames",
+       kKindCopies,
+       kKindLeadInOnce},
       {{kMiddle, kMiddle, kMiddle},
        "+ 2 copies: no start and end frames",
-       1,
-       2},
+       kKindCopies,
+       kKindLeadInOnce},
   };
   for (const auto& c : cases) {
     vt::Train t;
@@ -159,8 +171,8 @@ TEST_F(TDCTest, OrtekSequences) {
     EXPECT_EQ(d[0].misc, c.misc);
 
     Scan scan(t, 38000);
-    EXPECT_EQ(scan.s->nFrameKind, c.kind) << c.misc;
-    EXPECT_EQ(scan.s->nNextKind, c.next) << c.misc;
+    EXPECT_EQ(scan.s->out.frameKind, c.kind) << c.misc;
+    EXPECT_EQ(scan.s->out.nextKind, c.next) << c.misc;
     EXPECT_EQ(scan.s->nFrames, static_cast<int>(c.frames.size()) - 1);
     // Dated from the first held frame, reported at the last one.
     EXPECT_EQ(scan.s->zContext[0] & 0xFFFFF, 0);
