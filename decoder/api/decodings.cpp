@@ -3,7 +3,12 @@
 
 #include <utility>
 
+#include "core/report.h"
+
 namespace vespin {
+
+// The callers' room and the decoder's bound on its writes are one fact.
+static_assert(kTextRoom + 1 == kTextSize, "text room and text size differ");
 
 DecodingCalls::DecodingCalls(std::vector<int> bursts, int freq, int once,
                              int repeat, Entry entry)

@@ -26,6 +26,9 @@ class FrameView {
   const float* begin() const { return s_.pFrame; }
   const float* end() const { return s_.pFrameEnd; }
   int length() const { return s_.nFrameL; }
+  // Where the repeat part begins (the end of the once part), and its bursts.
+  const float* repeatPart() const { return s_.pDuration + 2 * s_.nSingle; }
+  int repeatBursts() const { return s_.nRepeat; }
   // Duration i of the frame (0 is the first on).
   float operator[](int i) const { return s_.pFrame[i]; }
   float gap() const { return *s_.pFrameEnd; }  // the trailing gap

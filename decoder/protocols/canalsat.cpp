@@ -14,6 +14,7 @@
 // which then tells with its frame kind whether the pair was seen.
 #include <climits>
 
+#include "core/frame_view.h"
 #include "core/rescan_memo.h"
 #include "core/signal.h"
 #include "core/timing.h"
@@ -76,19 +77,19 @@ static_assert(units(2.4, kAminoT) == 2.4f * kAminoT &&
                   units(3.6, kZaptorT) == 3.6f * kZaptorT,
               "Amino and Zaptor leader windows");
 
-bool screen(Signal& s, Variant v, float T) {
-  if (s.nFrameL <= 10 || s.total < 5000) return false;  // total in us
-  float first = *s.pFrame;
+bool screen(const FrameView& f, Variant v, float T) {
+  if (f.length() <= 10 || f.total() < 5000) return false;  // total in us
+  float first = f[0];
   if (v == Variant::CanalSat) {
     if (first < units(0.5, T) ||
-        !inWindow(s.maxDur, units(0.5, T), units(2.5, T)))
+        !inWindow(f.maxDur(), units(0.5, T), units(2.5, T)))
       return false;
-  } else if (s.maxDur != first ||
-             !inWindow(s.maxDur, units(3.5, T), units(14, T))) {
+  } else if (f.maxDur() != first ||
+             !inWindow(f.maxDur(), units(3.5, T), units(14, T))) {
     return false;  // the leader must be the longest duration
   }
-  return s.framed(units(kGapT, T)) && s.sOn.min1 >= kMinOnUnits * T &&
-         s.sOn.max2 <= units(4.5, T) && s.sBurst.max2 <= units(7, T);
+  return f.framed(units(kGapT, T)) && f.on().min1 >= kMinOnUnits * T &&
+         f.on().max2 <= units(4.5, T) && f.burst().max2 <= units(7, T);
 }
 
 // The stepper's windows for a half-bit T: half-bits of 0.5 .. 1.5T, doubles
@@ -308,7 +309,7 @@ const Signal::FrameNeeds Signal::needsCanalSat =
 void Signal::tryCanalSat() {
   Variant v = pickVariant(*this);
   float T = unitOf(v);
-  if (!screen(*this, v, T) || !decodeFirst(*this, v, T)) return;
+  if (!screen(view(), v, T) || !decodeFirst(*this, v, T)) return;
   decodeSecond(*this, v, T);
   if (v == Variant::CanalSat) {
     if (holdCanalSatPair(*this)) return;

@@ -3,6 +3,7 @@
 // device, a sub-device bit and an 8-bit command. A 1 has a long mark and a
 // short space, a 0 the reverse.
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -20,17 +21,19 @@ constexpr double kSplitScale = 0.4;     // split / shortest burst
 const Signal::FrameNeeds Signal::needsF12 = Signal::FrameNeeds().length(kBits);
 
 void Signal::tryF12() {
-  if (nFrameL != kBits || !framed(static_cast<float>(kFramingScale * maxDur)))
+  const FrameView f = view();
+  if (f.length() != kBits ||
+      !f.framed(static_cast<float>(kFramingScale * f.maxDur())))
     return;
-  if (sBurst.max1 > kMaxSpread * sBurst.min1) return;
-  split = static_cast<float>(kSplitScale * sBurst.min1);
+  if (f.burst().max1 > kMaxSpread * f.burst().min1) return;
+  split = static_cast<float>(kSplitScale * f.burst().min1);
 
   cleanup();
   for (int i = 0; i < kBits; ++i) {
-    if (pFrame[2 * i] > split) {
+    if (f[2 * i] > split) {
       // Only the last burst, whose space is the trailing gap, may be long
       // in both halves.
-      if (pFrame[2 * i + 1] > split && i < kBits - 1) return;
+      if (f[2 * i + 1] > split && i < kBits - 1) return;
       cBits[i >> 3] |= 1 << (i & 7);
     }
   }

@@ -4,6 +4,7 @@
 // visible, so every visible length and count of hidden ones is tried. Each
 // group carries three data bits (differentially coded) and odd parity.
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "core/timing.h"
 
@@ -52,10 +53,11 @@ bool decodeGroups(Signal& s, const int* y) {
 // Reads the frame as `visible` code bits; fills x and returns true when the
 // run-length stream has that length.
 bool readVisible(Signal& s, int visible, int* x) {
-  const float scale = static_cast<float>(visible / (s.total - s.pFrame[0]));
+  const FrameView f = s.view();
+  const float scale = static_cast<float>(visible / (f.total() - f[0]));
   s.cleanup();
   s.pBit = s.pFrame + 1;
-  if (!s.decodeRaw(visible + 4, scale, kRounding) || s.pBit < s.pFrameEnd)
+  if (!s.decodeRaw(visible + 4, scale, kRounding) || s.pBit < f.end())
     return false;
   s.makeMsb();
   if (s.getMsb(visible - 1, 1) != 1 || s.getMsb(visible, 8) != 0) return false;
@@ -74,10 +76,11 @@ const Signal::FrameNeeds Signal::needsLutron =
         .firstOnWithin(kMinLead, kMaxLead);
 
 void Signal::tryLutron() {
-  if (nFrameL < kMinBursts || nFrameL > kMaxBursts ||
-      !inWindow(pFrame[0], kMinLead, kMaxLead) ||
-      !inWindow(total, kMinTotal, kMaxTotal) || sOn.min1 < kMinDur ||
-      sOff.min1 < kMinDur)
+  const FrameView f = view();
+  if (f.length() < kMinBursts || f.length() > kMaxBursts ||
+      !inWindow(f[0], kMinLead, kMaxLead) ||
+      !inWindow(f.total(), kMinTotal, kMaxTotal) || f.on().min1 < kMinDur ||
+      f.off().min1 < kMinDur)
     return;
   int x[kCodeBits], y[kCodeBits];
   for (int i = kMinVisible; i <= kCodeBits; ++i) {

@@ -2,6 +2,7 @@
 // PCTV: a run-length code of 29 bit times; every on is a run of ones and
 // every off a run of zeros.
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "core/timing.h"
 
@@ -29,15 +30,17 @@ const Signal::FrameNeeds Signal::needsPCTV =
         .totalWithin(kMinTotal, kMaxTotal);
 
 void Signal::tryPCTV() {
-  if (nFrameL > kMaxBursts || !inWindow(total, kMinTotal, kMaxTotal)) return;
-  double lead = static_cast<double>(pFrame[0]) + pFrame[1];
-  if (pFrame[0] > total * kMaxLeadOn || total < 2.8 * lead ||
-      total > 3.0 * lead)
+  const FrameView f = view();
+  if (f.length() > kMaxBursts || !inWindow(f.total(), kMinTotal, kMaxTotal))
     return;
-  const float scale = static_cast<float>(kBitTimes / total);
+  double lead = static_cast<double>(f[0]) + f[1];
+  if (f[0] > f.total() * kMaxLeadOn || f.total() < 2.8 * lead ||
+      f.total() > 3.0 * lead)
+    return;
+  const float scale = static_cast<float>(kBitTimes / f.total());
   cleanup();
   pBit = pFrame + 2;
-  if (!decodeRaw(kBits, scale, kRounding) || pBit != pFrameEnd) return;
+  if (!decodeRaw(kBits, scale, kRounding) || pBit != f.end()) return;
   if (cBits[2] < 6) return;  // bits 17 and 18 are both set
   out.name.set("PCTV");
   *pDevice = getLsb(1, 8);

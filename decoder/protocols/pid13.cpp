@@ -2,6 +2,7 @@
 // pid-0013: a start pulse of one bit time, then seven run-length bits; the
 // trailing zeros merge into the gap after the frame.
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -31,20 +32,21 @@ const Signal::FrameNeeds Signal::needsPid13 =
     Signal::FrameNeeds().bursts(0, kMaxBursts).framedOverFrame();
 
 void Signal::tryPid13() {
-  if (nFrameL > kMaxBursts || pFrame[0] < kMinBitTime ||
-      pFrame[0] > kMaxBitTime || !framed(total))
+  const FrameView f = view();
+  if (f.length() > kMaxBursts || f[0] < kMinBitTime || f[0] > kMaxBitTime ||
+      !f.framed(f.total()))
     return;
-  const float scale = 1 / pFrame[0];
+  const float scale = 1 / f[0];
   cleanup();
   pBit = pFrame + 1;
-  if (!decodeRaw(kBits, scale, kRounding) || pBit < pFrameEnd) return;
+  if (!decodeRaw(kBits, scale, kRounding) || pBit < f.end()) return;
   // The zero bits that the trailing gap absorbed must fit in the gaps too.
   // The bound is summed in double, so that a gap of exactly the frame plus
   // the absorbed bit times is not lost to float rounding.
   int z = kBits - significantBits(cBits[0]);
   double absorbed =
       (z - static_cast<double>(kRounding.offBias)) / static_cast<double>(scale);
-  if (!framed(static_cast<float>(total + absorbed))) return;
+  if (!f.framed(static_cast<float>(f.total() + absorbed))) return;
   out.name.set("pid-0013");
   *pOBC = getLsb(1, 6);
 }

@@ -4,6 +4,7 @@
 // after their three bytes ("?1-..").
 #include <cmath>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -24,16 +25,18 @@ constexpr int kSymbols = 12;
 const Signal::FrameNeeds Signal::needsQ1 = Signal::FrameNeeds().length(kBursts);
 
 void Signal::tryQ1() {
-  if (nFrameL != kBursts || sOn.max2 >= pFrame[0] || !framed(2 * sBurst.max1))
+  const FrameView f = view();
+  if (f.length() != kBursts || f.on().max2 >= f[0] ||
+      !f.framed(2 * f.burst().max1))
     return;
-  double u = (static_cast<double>(pFrame[0]) + pFrame[1]) / kLeadUnits;
-  if (sBurst.max1 > kMaxBurstUnits * u) u = sBurst.max1 / 7.0;
-  if (sBurst.min1 < kMinDataUnits * u || sOn.max2 > kMaxOn2Units * u ||
-      sOn.max1 > kMaxOnUnits * u)
+  double u = (static_cast<double>(f[0]) + f[1]) / kLeadUnits;
+  if (f.burst().max1 > kMaxBurstUnits * u) u = f.burst().max1 / 7.0;
+  if (f.burst().min1 < kMinDataUnits * u || f.on().max2 > kMaxOn2Units * u ||
+      f.on().max1 > kMaxOnUnits * u)
     return;
   cleanup();
   for (int b = 1; b <= kSymbols; ++b) {
-    double burst = static_cast<double>(pFrame[2 * b]) + pFrame[2 * b + 1];
+    double burst = static_cast<double>(f[2 * b]) + f[2 * b + 1];
     // Quarter units above 3.375 u: a whole unit count n>>2 of 4..7 units is
     // accepted when the burst lies within 0.375 u of it.
     int n = static_cast<int>(std::floor(burst * 4 / u - 13.5));

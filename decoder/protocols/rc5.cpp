@@ -8,6 +8,7 @@
 // order: 0 start, 1 field (0 adds 64 to the command), 2 toggle, 3-7 device,
 // 8... command and further bits.
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "core/timing.h"
 
@@ -57,10 +58,10 @@ int field(Signal& s, int start, int count) {
   return s.getMsb(start, count);
 }
 
-bool screen(Signal& s) {
-  return s.nFrameL >= kMinFrameBursts && s.total >= k10T &&
-         s.sOn.min1 >= k0_3T && s.sOn.max1 <= k2_4T && s.framed(k20T) &&
-         s.maxDur <= k6_5T && s.sBurst.max2 <= k4_5T && s.pFrame[0] >= k0_5T;
+bool screen(const FrameView& f) {
+  return f.length() >= kMinFrameBursts && f.total() >= k10T &&
+         f.on().min1 >= k0_3T && f.on().max1 <= k2_4T && f.framed(k20T) &&
+         f.maxDur() <= k6_5T && f.burst().max2 <= k4_5T && f[0] >= k0_5T;
 }
 
 // The stepper's windows: single half-bits 0.3 .. 1.3T plainly, 0.5 .. 1.4T
@@ -145,7 +146,7 @@ const Signal::FrameNeeds Signal::needsRC5 =
     Signal::FrameNeeds().bursts(kMinFrameBursts).framed(k20T);
 
 void Signal::tryRC5() {
-  if (!screen(*this)) return;
+  if (!screen(view())) return;
   bool extended = false;
   if (!decodeBits(*this, &extended)) return;
 

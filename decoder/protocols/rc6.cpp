@@ -10,6 +10,7 @@
 // Bit positions in cBits jump so that fields start on byte boundaries:
 // 0 leader phase, 1-3 mode, 8 trailer, 16... data.
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "core/timing.h"
 
@@ -87,9 +88,9 @@ const PhaseWindows* schedule(Signal& s, const PhaseWindows* w) {
   }
 }
 
-bool screen(Signal& s) {
-  return s.nFrameL >= kMinFrameBursts && s.maxDur == s.pFrame[0] &&
-         inWindow(s.maxDur, k2T, k12T) && *s.pFrameEnd >= k20T;
+bool screen(const FrameView& f) {
+  return f.length() >= kMinFrameBursts && f.maxDur() == f[0] &&
+         inWindow(f.maxDur(), k2T, k12T) && f.gap() >= k20T;
 }
 
 bool decodeBits(Signal& s) {
@@ -113,7 +114,7 @@ const Signal::FrameNeeds Signal::needsRC6 = Signal::FrameNeeds()
                                                 .firstOnWithin(k2T, k12T);
 
 void Signal::tryRC6() {
-  if (!screen(*this) || !decodeBits(*this)) return;
+  if (!screen(view()) || !decodeBits(*this)) return;
 
   makeMsb();
   cBits[0] >>= 4;  // leader phase and mode as one number, mode when normal

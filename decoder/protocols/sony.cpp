@@ -6,6 +6,7 @@
 // for 20 bits an 8-bit extension); the 8-bit form carries a command only.
 #include <algorithm>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "core/timing.h"
 
@@ -31,20 +32,20 @@ constexpr int kPreemptLevel = 2;
 constexpr double kMinFramingPerDur = 1.5;  // smallest framing of any length
 
 // Gap needed around the frame, by frame length; 0 for other lengths.
-double framingGap(Signal& s) {
-  double leadOff = s.pFrame[1];
-  double wide = std::max(6.0 * leadOff, kMinFramingPerDur * s.maxDur);
-  switch (s.nFrameL) {
+double framingGap(const FrameView& f) {
+  double leadOff = f[1];
+  double wide = std::max(6.0 * leadOff, kMinFramingPerDur * f.maxDur());
+  switch (f.length()) {
     case 9:
-      if (s.sBurst.max2 >= kMaxDataBurst || s.sBurst.max1 >= kMaxLead8)
+      if (f.burst().max2 >= kMaxDataBurst || f.burst().max1 >= kMaxLead8)
         return 0;
       return wide;
     case 13:
-      return 7.0 * s.maxDur;
+      return 7.0 * f.maxDur();
     case 16:
       return wide;
     case 21:
-      return 2.0 * s.maxDur;
+      return 2.0 * f.maxDur();
     default:
       return 0;
   }
@@ -53,18 +54,19 @@ double framingGap(Signal& s) {
 // Picks the short/long border of the data bursts into s.split; false when
 // the burst sizes do not fit the pulse-width form.
 bool findSplit(Signal& s) {
-  double hi = s.sBurst.max2;
-  double lo = s.sBurst.min1;
-  double lead = static_cast<double>(s.pFrame[0]) + s.pFrame[1];
+  const FrameView f = s.view();
+  double hi = f.burst().max2;
+  double lo = f.burst().min1;
+  double lead = static_cast<double>(f[0]) + f[1];
   if (lead > hi) {  // the lead-in is the one longest burst
-    if (lo <= s.sBurst.max1 * (1 / 3.0)) return false;
+    if (lo <= f.burst().max1 * (1 / 3.0)) return false;
   } else {
-    if (lead < s.sBurst.min2) lo = s.sBurst.min2;  // lead-in is the shortest
-    hi = s.sBurst.max1;
+    if (lead < f.burst().min2) lo = f.burst().min2;  // lead-in is the shortest
+    hi = f.burst().max1;
     if (hi >= kMaxShortLead) return false;
   }
   if (lo <= hi * (5 / 9.0)) return false;
-  if (1.6 * s.sOff.min1 <= s.sOff.max1) return false;
+  if (1.6 * f.off().min1 <= f.off().max1) return false;
   s.split = static_cast<float>(hi * (5 / 6.0));
   if (lo > s.split) {  // all data bursts of one kind
     if (lead <= kMaxDataBurst || hi >= kMaxDataBurst || lo <= kMinUniformBurst)
@@ -87,7 +89,7 @@ const Signal::FrameNeeds Signal::needsSony =
         .framedOverLongestOff(kMinFramingPerDur);
 
 void Signal::trySony() {
-  double gap = framingGap(*this);
+  double gap = framingGap(view());
   if (gap <= 0 || !framed(static_cast<float>(gap))) return;
   if (!findSplit(*this)) return;
 

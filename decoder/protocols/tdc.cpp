@@ -14,6 +14,7 @@
 // frame kind and remark which frames of the sequence were seen.
 #include <climits>
 
+#include "core/frame_view.h"
 #include "core/rescan_memo.h"
 #include "core/signal.h"
 #include "core/timing.h"
@@ -55,11 +56,11 @@ static_assert(units(2.4, kTdc56T) == 2.4f * kTdc56T &&
                   units(2.4, kOrtekT) == 2.4f * kOrtekT,
               "TDC 2.4T");
 
-bool screen(Signal& s, float T) {
-  return s.nFrameL >= 8 && s.total >= units(14, T) &&
-         s.sOn.min1 >= units(0.3, T) && s.sOn.max2 <= units(2.4, T) &&
-         s.framed(units(kGapT, T)) && s.maxDur <= units(4.5, T) &&
-         s.sBurst.max2 <= units(4.5, T) && *s.pFrame >= units(0.5, T);
+bool screen(const FrameView& f, float T) {
+  return f.length() >= 8 && f.total() >= units(14, T) &&
+         f.on().min1 >= units(0.3, T) && f.on().max2 <= units(2.4, T) &&
+         f.framed(units(kGapT, T)) && f.maxDur() <= units(4.5, T) &&
+         f.burst().max2 <= units(4.5, T) && f[0] >= units(0.5, T);
 }
 
 // The stepper's windows for a half-bit T: half-bits of 0.5 .. 1.5T, doubles
@@ -205,7 +206,7 @@ const Signal::FrameNeeds Signal::needsTDC =
 
 void Signal::tryTDC() {
   float T = unitOf(*pFrame);
-  if (!screen(*this, T) || !decodeFirst(*this, T)) return;
+  if (!screen(view(), T) || !decodeFirst(*this, T)) return;
   if (T == kOrtekT) {
     if (!ortekMCE(*this, T)) return;
   } else {

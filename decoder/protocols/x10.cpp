@@ -5,6 +5,7 @@
 // its complement; the short form (10 bursts) holds the command and a
 // 4-bit number only and is not a valid signal on its own.
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -23,21 +24,21 @@ constexpr FrameKind kShortNext = kKindRepeatsEnd;  // of the frames after it
 
 // Burst sizes: all within 25% of each other and within the X10 range, the
 // closing mark longer than every burst.
-bool shapeFits(Signal& s) {
-  const setBurst& b = s.sBurst;
-  return b.max1 < s.sOn.max1 && 4.0 * b.max1 < 5.0 * b.min1 &&
+bool shapeFits(const FrameView& f) {
+  const setBurst& b = f.burst();
+  return b.max1 < f.on().max1 && 4.0 * b.max1 < 5.0 * b.min1 &&
          b.min1 >= kMinBurst && b.max1 <= kMaxBurst;
 }
 
 // A frame that follows a burst too closely is only taken at the start of
 // the repeat part, when the repeat part closes with a long mark (so that
 // the frame really follows that mark when repeated).
-bool leftEdgeFits(Signal& s) {
-  if (s.framedLeft(s.sOn.max1) || s.pFrame == s.pDuration) return true;
-  if (s.sBurst.max1 <= s.pFrame[-2]) return true;
-  const float* repeat = s.pDuration + 2 * s.nSingle;
-  if (s.pFrame != repeat || s.nRepeat < 1) return false;
-  return repeat[2 * (s.nRepeat - 1)] >= s.sBurst.max1;
+bool leftEdgeFits(const FrameView& f) {
+  if (f.framedLeft(f.on().max1) || f.begin() == f.durations()) return true;
+  if (f.burst().max1 <= f[-2]) return true;
+  const float* repeat = f.repeatPart();
+  if (f.begin() != repeat || f.repeatBursts() < 1) return false;
+  return repeat[2 * (f.repeatBursts() - 1)] >= f.burst().max1;
 }
 
 }  // namespace
@@ -47,15 +48,16 @@ const Signal::FrameNeeds Signal::needsX10 =
     Signal::FrameNeeds().length(kShortBursts).length(kFullBursts);
 
 void Signal::tryX10() {
-  if (nFrameL != kFullBursts && nFrameL != kShortBursts) return;
-  if (!shapeFits(*this) || !leftEdgeFits(*this)) return;
+  const FrameView f = view();
+  if (f.length() != kFullBursts && f.length() != kShortBursts) return;
+  if (!shapeFits(f) || !leftEdgeFits(f)) return;
 
   cleanup();
-  split = static_cast<float>(sBurst.min1 / 3.0);
-  decodeX(nFrameL == kFullBursts ? kFullBits : kShortBits);
+  split = static_cast<float>(f.burst().min1 / 3.0);
+  decodeX(f.length() == kFullBursts ? kFullBits : kShortBits);
   unsigned w = getLsb(0, 6);
 
-  if (nFrameL == kFullBursts) {
+  if (f.length() == kFullBursts) {
     if ((w & 1) == 0) return;  // start bit
     int hex = msb(static_cast<int>(w), 8);
     w >>= 1;

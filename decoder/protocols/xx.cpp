@@ -14,6 +14,7 @@
 // command frames after it are counted and the preemption is extended over
 // them, so that no weaker test reports them separately.
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -30,11 +31,12 @@ constexpr int kBlaupunktPrefix = 511;  // nine ones
 constexpr int kNrcShortBits = 15, kNrcLongBits = 16;
 constexpr int kNrcNameCut = 5;  // "NRC16" / "NRC17"
 
-bool screen(Signal& s) {
-  return *s.pFrameEnd >= s.sBurst.max1 && s.pFrame[1] > s.sBurst.max2 &&
-         s.nFrameL >= kMinBursts && s.nFrameL <= kMaxBursts &&
+bool screen(const Signal& s) {
+  const FrameView f = s.view();
+  return f.gap() >= f.burst().max1 && f[1] > f.burst().max2 &&
+         f.length() >= kMinBursts && f.length() <= kMaxBursts &&
          s.nPreemptLevel <= kMaxPreemptLevel &&
-         s.sBurst.max1 <= 4 * s.sBurst.min1;
+         f.burst().max1 <= 4 * f.burst().min1;
 }
 
 // The stepper's windows in units U of the frame's lead-in: half-bits of
