@@ -367,3 +367,42 @@ TEST_F(CanalSatTest, SecondFrameLookStaysInsideTheSignal) {
 
 VT_SAMPLE(kTestCanalSat, "CanalSat", 56000,
           [] { return canalSat(21, 42, 0, 53); });
+
+// The stepper's windows, one duration of a lone Amino or Zaptor end frame
+// changed to just inside and just outside each: the on after the leader
+// gap, read with the leader windows (Amino's single from 2.4T below 3.5T,
+// Zaptor's from 1.5T below 2.5T), and Amino's first bit after it with the
+// bit windows (a second half of 0.5T to 1.5T, then a single below 1.5T).
+TEST_F(CanalSatTest, StepperWindowEdges) {
+  struct Case {
+    bool isAmino;
+    int index, us;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {true, 2, 648, true},  {true, 2, 647, false},   // Amino from 2.4T
+      {true, 2, 944, true},  {true, 2, 945, false},   // below 3.5T
+      {false, 2, 495, true}, {false, 2, 494, false},  // Zaptor from 1.5T
+      {false, 2, 824, true}, {false, 2, 825, false},  // below 2.5T
+      {true, 3, 135, true},  {true, 3, 134, false},   // from 0.5T
+      {true, 3, 405, true},  {true, 3, 406, false},   // to 1.5T
+      {true, 4, 404, true},  {true, 4, 405, false},   // below 1.5T
+  };
+  const std::vector<int> aminoFrame =
+      amino(aminoWord(3, false, 0x12, 0x34)).durations(kGap);
+  const std::vector<int> zaptorFrame =
+      zaptor(zaptorWord(0x21, false, 0x12, 0x34)).durations(kGap);
+  ASSERT_EQ(aminoFrame[2], 3 * kAminoT);
+  ASSERT_EQ(zaptorFrame[2], 2 * kZaptorT);
+  for (const Case& c : cases) {
+    std::vector<int> d = c.isAmino ? aminoFrame : zaptorFrame;
+    d[c.index] = c.us;
+    auto r = vt::decodeAll(d, 38000, static_cast<int>(d.size() / 2), 0);
+    const vt::Decoding* x = vt::find(r, c.isAmino ? "Amino-36" : "Zaptor-36");
+    EXPECT_EQ(x != nullptr, c.decodes)
+        << c.isAmino << " " << c.index << " " << c.us;
+    if (x) {
+      EXPECT_EQ(x->obc, 0x34) << c.index << " " << c.us;
+    }
+  }
+}

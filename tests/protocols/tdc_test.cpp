@@ -246,3 +246,36 @@ TEST_F(TDCTest, SecondFrameLookStaysInsideTheSignal) {
 }
 
 VT_SAMPLE(kTestTDC, "TDC-38", 38000, [] { return tdc(kTdc38T, 3, 5, 17); });
+
+// The stepper's windows for TDC-38's half-bit of 315 us, one duration of a
+// frame changed to just inside and just outside each: a double from 1.5T
+// to 2.5T (472.5 .. 787.5 us), a first half of 0.5T to 1.5T, a second half
+// of 0.5T to 1.5T.
+TEST_F(TDCTest, StepperWindowEdges) {
+  struct Case {
+    int index, us;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {4, 473, true}, {4, 472, false},  // a double from 1.5T
+      {4, 787, true}, {4, 788, false},  // to 2.5T
+      {2, 158, true}, {2, 157, false},  // a first half from 0.5T
+      {2, 472, true}, {2, 473, false},  // to 1.5T
+      {3, 158, true}, {3, 157, false},  // a second half from 0.5T
+      {3, 472, true}, {3, 473, false},  // to 1.5T
+  };
+  const std::vector<int> clean = tdc(kTdc38T, 5, 10, 0x55).durations(kGap);
+  ASSERT_EQ(clean[2], kTdc38T);
+  ASSERT_EQ(clean[3], kTdc38T);
+  ASSERT_EQ(clean[4], 2 * kTdc38T);
+  for (const Case& c : cases) {
+    std::vector<int> d = clean;
+    d[c.index] = c.us;
+    auto r = vt::decodeAll(d, 38000, static_cast<int>(d.size() / 2), 0);
+    const vt::Decoding* x = vt::find(r, "TDC-38");
+    EXPECT_EQ(x != nullptr, c.decodes) << c.index << " " << c.us;
+    if (x) {
+      EXPECT_EQ(x->obc, 0x55) << c.index << " " << c.us;
+    }
+  }
+}
