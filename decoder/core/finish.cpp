@@ -37,7 +37,7 @@ unsigned startDistance(Context later, Context earlier) {
 struct Decoding {
   char name[kTextSize];
   char misc[kTextSize];
-  int device, subDevice, obc, hex[4];
+  int device, subDevice, obc, hex[Report::kHexValues];
   FrameKind frameKind, nextKind;
   int altForm;
 };
@@ -45,10 +45,10 @@ struct Decoding {
 void keep(const Signal& s, Decoding& d) {
   Text(d.name).set(s.out.name.str());
   Text(d.misc).set(s.out.misc.str());
-  d.device = *s.pDevice;
-  d.subDevice = *s.pSubDevice;
-  d.obc = *s.pOBC;
-  for (int k = 0; k < 4; ++k) d.hex[k] = s.pHex[k];
+  d.device = s.out.device();
+  d.subDevice = s.out.subDevice();
+  d.obc = s.out.obc();
+  for (int k = 0; k < Report::kHexValues; ++k) d.hex[k] = s.out.hex(k);
   d.frameKind = s.out.frameKind;
   d.nextKind = s.out.nextKind;
   d.altForm = s.altForm;
@@ -95,8 +95,9 @@ Verdict solidtekCompanion(Signal& s, const Decoding& first) {
   const int w8 = (s.msb(first.device, 4) * 8 + s.msb(v, 3)) & 0xFF;
   const HexByte t = hexByte(w8);
   const char* name = s.out.name.str();
-  if (w8 == 0 && (equals(name, "Blaupunkt{prefix}") ||
-                  (equals(name, "DirecTV") && *s.pDevice == 0 && *s.pOBC == 0)))
+  if (w8 == 0 &&
+      (equals(name, "Blaupunkt{prefix}") ||
+       (equals(name, "DirecTV") && s.out.device() == 0 && s.out.obc() == 0)))
     return Verdict::kMerge;
   if (begins(name, "S:") && pairAt(name, 5, t.text, nullptr))
     return Verdict::kMerge;
@@ -208,8 +209,8 @@ Verdict Finisher::judge(Context w, int lead) {
   if (!s.out.error.empty() || name[0] == 0) return Verdict::kStop;
 
   // Copy: the same decoding again, right where the previous frame ended.
-  if (equals(name, first_.name) && *s.pDevice == first_.device &&
-      *s.pSubDevice == first_.subDevice && *s.pOBC == first_.obc &&
+  if (equals(name, first_.name) && s.out.device() == first_.device &&
+      s.out.subDevice() == first_.subDevice && s.out.obc() == first_.obc &&
       equals(s.out.misc.str(), first_.misc) && s.nDittos == 0 &&
       s.altForm == 0 && endOf(prev_) == startOf(w) - lead && state_ == 0)
     return Verdict::kNext;
@@ -240,7 +241,7 @@ Verdict Finisher::judge(Context w, int lead) {
 
   // X10: the key-up frame of an X10 key; the frame stays counted.
   if (equals(name, "X10") && begins(first_.name, "X10") &&
-      *s.pOBC == first_.obc && s.pHex[0] == first_.hex[0]) {
+      s.out.obc() == first_.obc && s.out.hex(0) == first_.hex[0]) {
     if (first_.altForm != 0) {
       first_.frameKind = kKindX10;
       first_.nextKind = kKindUnset;
@@ -300,10 +301,10 @@ void Finisher::adjustName() {
 
 void Finisher::writeOutputs() {
   repeatCount_ = frameCount_;
-  *s_.pDevice = first_.device;
-  *s_.pSubDevice = first_.subDevice;
-  *s_.pOBC = first_.obc;
-  for (int k = 0; k < 4; ++k) s_.pHex[k] = first_.hex[k];
+  s_.out.setDevice(first_.device);
+  s_.out.setSubDevice(first_.subDevice);
+  s_.out.setObc(first_.obc);
+  for (int k = 0; k < Report::kHexValues; ++k) s_.out.setHex(k, first_.hex[k]);
   s_.out.name.set(first_.name);
   if (first_.frameKind == kKindUnset) {
     if (dittoCount_ < 1) {

@@ -286,8 +286,7 @@ void Signal::scanFrames() {
   out.name.clear();
   out.misc.clear();
   out.error.clear();
-  *pDevice = *pSubDevice = *pOBC = -1;
-  for (int k = 0; k < 4; ++k) pHex[k] = -1;
+  out.clearNumbers();
 
   const unsigned w0 = pContext[0], w1 = pContext[1];
   const long long i0 = w0 & kStartMask;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What a protocol test reports: the caller's three texts (protocol name,
-// misc remark, error), written only through bounded calls, and what the
-// test asks of the finishing step with its decoding (the frame kinds and a
-// preemption request).
+// misc remark, error), written only through bounded calls, the caller's
+// numbers (device, sub-device, OBC, four hex values), and what the test asks
+// of the finishing step with its decoding (the frame kinds and a preemption
+// request).
 #ifndef VESPIN_REPORT_H
 #define VESPIN_REPORT_H
 
@@ -65,10 +66,37 @@ class Text {
   char* p_;
 };
 
-// The outputs a protocol test writes besides the caller's numbers.
-struct Report {
-  Report(char* protocol, char* misc, char* error)
-      : name(protocol), misc(misc), error(error) {}
+// The outputs of a protocol test.
+class Report {
+ public:
+  static constexpr int kHexValues = 4;  // the caller's hex values
+
+  Report(char* protocol, char* misc, char* error, int* device, int* subDevice,
+         int* obc, int* hex)
+      : name(protocol),
+        misc(misc),
+        error(error),
+        device_(device),
+        subDevice_(subDevice),
+        obc_(obc),
+        hex_(hex) {}
+
+  // The caller's numbers, read and written in the caller's own ints, -1
+  // where a decoding has none. Device and sub-device also bring the
+  // caller's options in; the Signal reads those before the scan sets all
+  // numbers to -1 (clearNumbers).
+  int device() const { return *device_; }
+  int subDevice() const { return *subDevice_; }
+  int obc() const { return *obc_; }
+  int hex(int k) const { return hex_[k]; }
+  void setDevice(int v) { *device_ = v; }
+  void setSubDevice(int v) { *subDevice_ = v; }
+  void setObc(int v) { *obc_ = v; }
+  void setHex(int k, int v) { hex_[k] = v; }
+  void clearNumbers() {
+    *device_ = *subDevice_ = *obc_ = -1;
+    for (int k = 0; k < kHexValues; ++k) hex_[k] = -1;
+  }
 
   // A preemption of the frames that follow (see frame_scan.cpp): weaker
   // readings there stay quiet for `span` frame starts.
@@ -84,6 +112,12 @@ struct Report {
   FrameKind nextKind = kKindUnset;   // kind of the frames after it
   int pendingSpan = 0;               // span a test requests with its decoding
   int pendingLevel = 0;              // level a test requests with its decoding
+
+ private:
+  int* device_;
+  int* subDevice_;
+  int* obc_;
+  int* hex_;  // kHexValues of them
 };
 
 }  // namespace vespin

@@ -78,10 +78,10 @@ void LookAhead::keepIfEmpty() const {
   m.writes = writes_;
   Text(m.misc).set(s.out.misc.str());
   Text(m.error).set(s.out.error.str());
-  m.device = *s.pDevice;
-  m.subDevice = *s.pSubDevice;
-  m.obc = *s.pOBC;
-  std::copy(s.pHex, s.pHex + 4, m.hex);
+  m.device = s.out.device();
+  m.subDevice = s.out.subDevice();
+  m.obc = s.out.obc();
+  for (int k = 0; k < Report::kHexValues; ++k) m.hex[k] = s.out.hex(k);
   m.valid = true;
 }
 

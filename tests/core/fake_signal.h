@@ -129,10 +129,10 @@ class FakeSignal : public Signal {
     set(nDittos, f.dittos);
     set(altForm, f.altForm);
     if (f.frameKind) out.frameKind = *f.frameKind;
-    set(*pDevice, f.device);
-    set(*pSubDevice, f.subDevice);
-    set(*pOBC, f.obc);
-    set(pHex[0], f.hex0);
+    if (f.device != kLeave) out.setDevice(f.device);
+    if (f.subDevice != kLeave) out.setSubDevice(f.subDevice);
+    if (f.obc != kLeave) out.setObc(f.obc);
+    if (f.hex0 != kLeave) out.setHex(0, f.hex0);
     if (!f.misc.empty()) out.misc.set(f.misc.c_str());
     if (!f.error.empty()) out.error.set(f.error.c_str());
     out.name.set(f.name.c_str());

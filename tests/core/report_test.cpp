@@ -100,7 +100,8 @@ TEST(Text, CutKeepsAPrefix) {
 
 TEST(Report, StartsWithoutKindsOrPreemption) {
   char name[kTextSize] = "", misc[kTextSize] = "", error[kTextSize] = "";
-  vespin::Report r(name, misc, error);
+  int device = -1, subDevice = -1, obc = -1, hex[4] = {-1, -1, -1, -1};
+  vespin::Report r(name, misc, error, &device, &subDevice, &obc, hex);
   EXPECT_EQ(r.frameKind, vespin::kKindUnset);
   EXPECT_EQ(r.nextKind, vespin::kKindUnset);
   EXPECT_EQ(r.pendingLevel, 0);
@@ -113,6 +114,36 @@ TEST(Report, StartsWithoutKindsOrPreemption) {
   EXPECT_STREQ(name, "NEC");  // the texts are the caller's buffers
   EXPECT_STREQ(misc, "E=1");
   EXPECT_STREQ(error, "");
+}
+
+// The numbers live in the caller's ints: the options the caller put there
+// read back as given until the scan clears them, and every write lands there.
+TEST(Report, NumbersAreTheCallersInts) {
+  char name[kTextSize] = "", misc[kTextSize] = "", error[kTextSize] = "";
+  int device = -3, subDevice = -5, obc = 7, hex[4] = {1, 2, 3, 4};
+  vespin::Report r(name, misc, error, &device, &subDevice, &obc, hex);
+  EXPECT_EQ(r.device(), -3);
+  EXPECT_EQ(r.subDevice(), -5);
+  EXPECT_EQ(r.obc(), 7);
+  EXPECT_EQ(r.hex(3), 4);
+  r.clearNumbers();
+  EXPECT_EQ(device, -1);
+  EXPECT_EQ(subDevice, -1);
+  EXPECT_EQ(obc, -1);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(hex[k], -1) << k;
+  r.setDevice(4);
+  r.setSubDevice(0);
+  r.setObc(255);
+  r.setHex(0, 0x1F);
+  r.setHex(3, 0xFE);
+  EXPECT_EQ(device, 4);
+  EXPECT_EQ(subDevice, 0);
+  EXPECT_EQ(obc, 255);
+  EXPECT_EQ(hex[0], 0x1F);
+  EXPECT_EQ(hex[1], -1);
+  EXPECT_EQ(hex[3], 0xFE);
+  EXPECT_EQ(r.obc(), 255);
+  EXPECT_EQ(r.hex(0), 0x1F);
 }
 
 }  // namespace

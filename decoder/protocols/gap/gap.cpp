@@ -357,12 +357,12 @@ void genericResult(Signal& s, float G) {
     return;
   const int n = s.nBit;
   s.out.name.setF("Gap-%.0f-%.0f-%d?", double(s.sOn.max1), double(s.split), n);
-  *s.pOBC = int(s.getLsb(n - 8, 8));
+  s.out.setObc(int(s.getLsb(n - 8, 8)));
   if (n <= 16) {
-    *s.pDevice = int(s.getLsb(0, n - 8));
+    s.out.setDevice(int(s.getLsb(0, n - 8)));
   } else {
-    *s.pDevice = s.cBits[0];
-    *s.pSubDevice = n <= 23 ? int(s.getLsb(8, n - 16)) : s.cBits[1];
+    s.out.setDevice(s.cBits[0]);
+    s.out.setSubDevice(n <= 23 ? int(s.getLsb(8, n - 16)) : s.cBits[1]);
   }
   s.out.misc.setF("%X", s.cBits[0]);
   for (int j = 1; j < (n + 7) / 8; ++j) s.out.misc.appendF(".%X", s.cBits[j]);

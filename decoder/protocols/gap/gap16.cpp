@@ -29,8 +29,8 @@ bool bose(Signal& s) {
   if (byteAt(s, 0) != 255 - byteAt(s, 1)) return false;
   if (!leadInSplit(s, 1, 2, 1, 0.8, 1)) return false;
   s.out.name.set("Bose");
-  *s.pOBC = s.msb(byteAt(s, 0), 8);
-  *s.pHex = *s.pOBC;
+  s.out.setObc(s.msb(byteAt(s, 0), 8));
+  s.out.setHex(0, s.out.obc());
   return true;
 }
 
@@ -48,9 +48,9 @@ bool giCable(Signal& s) {
            P[3] < 1.5 * onMax && P[4] > 5.0 * P[1];
   });
   if (n == 0) s.out.name.append("{1}");
-  *s.pOBC = b0;
-  *s.pHex = s.msb(b0, 8);
-  *s.pDevice = b1 & 15;
+  s.out.setObc(b0);
+  s.out.setHex(0, s.msb(b0, 8));
+  s.out.setDevice(b1 & 15);
   return true;
 }
 
@@ -67,10 +67,10 @@ bool dishNetwork(Signal& s, const GapFrame& g) {
   s.out.frameKind = kKindLeadInOnce;
   s.out.name.set("Dish_Network");
   const int b0 = byteAt(s, 0);
-  *s.pHex = s.msb(255 - b0, 8);
-  *s.pDevice = 31 - int(s.getLsb(11, 5));
-  *s.pSubDevice = 31 - int(s.getLsb(6, 5));
-  *s.pOBC = 63 - s.msb(b0, 6);
+  s.out.setHex(0, s.msb(255 - b0, 8));
+  s.out.setDevice(31 - int(s.getLsb(11, 5)));
+  s.out.setSubDevice(31 - int(s.getLsb(6, 5)));
+  s.out.setObc(63 - s.msb(b0, 6));
   return true;
 }
 
@@ -80,9 +80,9 @@ bool mitsubishi(Signal& s, const GapFrame& g) {
         f.off().min1 > kMinMitsubishiOff))
     return false;
   s.out.name.set("Mitsubishi");
-  *s.pDevice = byteAt(s, 0);
-  *s.pOBC = byteAt(s, 1);
-  *s.pHex = 255 - s.msb(*s.pOBC, 8);
+  s.out.setDevice(byteAt(s, 0));
+  s.out.setObc(byteAt(s, 1));
+  s.out.setHex(0, 255 - s.msb(s.out.obc(), 8));
   return true;
 }
 
@@ -96,9 +96,9 @@ bool jvc(Signal& s, const GapFrame& g) {
   s.out.name.set("JVC");
   s.altForm = lead ? 1 : 0;
   s.out.frameKind = kKindLeadInOnce;
-  *s.pDevice = byteAt(s, 0);
-  *s.pOBC = byteAt(s, 1);
-  *s.pHex = 255 - s.msb(*s.pOBC, 8);
+  s.out.setDevice(byteAt(s, 0));
+  s.out.setObc(byteAt(s, 1));
+  s.out.setHex(0, 255 - s.msb(s.out.obc(), 8));
   return true;
 }
 
@@ -110,8 +110,8 @@ bool sim2(Signal& s) {
         offMax < kMaxSim2Off))
     return false;
   s.out.name.set("SIM2");
-  *s.pDevice = byteAt(s, 0);
-  *s.pOBC = byteAt(s, 1);
+  s.out.setDevice(byteAt(s, 0));
+  s.out.setObc(byteAt(s, 1));
   return true;
 }
 

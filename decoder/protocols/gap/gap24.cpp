@@ -58,7 +58,7 @@ bool necLikeFrame(Signal& s) {
 void reportDgtec(Signal& s) {
   const FrameView f = s.view();
   s.out.name.set("Dgtec");
-  *s.pDevice = byteAt(s, 0);
+  s.out.setDevice(byteAt(s, 0));
   const double O = f.off().max1, sp = s.split;
   int n = gaputil::absorbDittos(s, kDgtecDitto, [&](const float* P) {
     return P[1] > 2.0 * P[2] && O < P[2] && P[2] < 2 * O && P[3] < sp &&
@@ -84,7 +84,7 @@ bool kathreinDittoData(Signal& s) {
 void reportKathrein(Signal& s) {
   const FrameView f = s.view();
   s.out.name.set("Kathrein");
-  *s.pDevice = int(s.getLsb(0, 4));
+  s.out.setDevice(int(s.getLsb(0, 4)));
   const double O = f.off().max1;
   int n = gaputil::absorbDittos(s, kKathreinDitto, [&](const float* P) {
     return P[1] > 1.25 * P[2] && 2 * O < P[2] && P[2] < 4 * O &&
@@ -105,8 +105,8 @@ void reportKathrein(Signal& s) {
 
 void reportDgtecOrKathrein(Signal& s) {
   s.nDittos = 0;
-  *s.pOBC = byteAt(s, 1);
-  *s.pHex = s.msb(255 - *s.pOBC, 8);
+  s.out.setObc(byteAt(s, 1));
+  s.out.setHex(0, s.msb(255 - s.out.obc(), 8));
   if (s.getLsb(4, 4) != 15 - s.getLsb(0, 4))
     reportDgtec(s);
   else
@@ -117,19 +117,19 @@ void reportDgtecOrKathrein(Signal& s) {
 void reportSixBit(Signal& s) {
   const int d = byteAt(s, 0) & kMask6, f = int(s.getLsb(6, 6));
   const unsigned first = s.getLsb(0, 6);
-  *s.pDevice = d;
-  *s.pOBC = f;
+  s.out.setDevice(d);
+  s.out.setObc(f);
   if (first == unsigned(kMask6) || s.getLsb(12, 6) != kMask6 - first) {
     s.out.name.set("Sampo");
-    *s.pSubDevice = int(s.getLsb(12, 6));
+    s.out.setSubDevice(int(s.getLsb(12, 6)));
   } else if (s.view().freq() > kMinScAtlFreq) {
     s.out.name.set("ScAtl-6");
-    *s.pHex = s.msb(byteAt(s, 2), 9) & 0xFE;
+    s.out.setHex(0, s.msb(byteAt(s, 2), 9) & 0xFE);
   } else {
     s.out.name.set("Emerson");
-    s.pHex[0] = s.msb(kMask6 - f, 8);
-    s.pHex[1] = s.pHex[0] + 1;
-    s.pHex[2] = s.pHex[0] + 2;
+    s.out.setHex(0, s.msb(kMask6 - f, 8));
+    s.out.setHex(1, s.out.hex(0) + 1);
+    s.out.setHex(2, s.out.hex(0) + 2);
   }
 }
 
@@ -142,9 +142,9 @@ bool reportRca(Signal& s) {
   if (f.freq() < kMinRcaFreq) s.out.name.append("-38");
   // The old form has a much longer lead-in pulse.
   s.altForm = s.pLead1[0] > 4.0 * f.off().max1 ? 1 : 0;
-  *s.pDevice = s.msb(byteAt(s, 0) & 15, 4);
-  *s.pOBC = s.msb(int(s.getLsb(4, 8)), 8);
-  *s.pHex = *s.pOBC;
+  s.out.setDevice(s.msb(byteAt(s, 0) & 15, 4));
+  s.out.setObc(s.msb(int(s.getLsb(4, 8)), 8));
+  s.out.setHex(0, s.out.obc());
   return true;
 }
 

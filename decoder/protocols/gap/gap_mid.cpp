@@ -29,21 +29,21 @@ bool Signal::gapBits17(const GapFrame& g) {
   switch (g.K) {
     case kKindProton:  // bit 8 is the separator burst between the bytes
       out.name.set("Proton");
-      *pDevice = cBits[0];
-      *pOBC = int(getLsb(9, 8));
-      *pHex = 255 - msb(*pOBC, 8);
+      out.setDevice(cBits[0]);
+      out.setObc(int(getLsb(9, 8)));
+      out.setHex(0, 255 - msb(out.obc(), 8));
       return true;
     case kKindKonka:
       out.name.set("Konka");
-      *pDevice = msb(cBits[0], 8);
-      *pHex = msb(cBits[1], 8);
-      *pOBC = *pHex;
+      out.setDevice(msb(cBits[0], 8));
+      out.setHex(0, msb(cBits[1], 8));
+      out.setObc(out.hex(0));
       return true;
     case kKindFeelux:
       if (cBits[0] + cBits[1] != 255) return false;
       out.name.set("Feelux");
-      *pHex = msb(cBits[0], 8);
-      *pOBC = *pHex;
+      out.setHex(0, msb(cBits[0], 8));
+      out.setObc(out.hex(0));
       return true;
     default:
       return false;
@@ -60,10 +60,10 @@ bool Signal::gapBits19(const GapFrame&) {
   const unsigned a = getLsb(1, 3), b = getLsb(7, 6);
   if ((getLsb(4, 3) ^ a) != 7 || (getLsb(13, 6) ^ b) != 63) return false;
   out.name.set("Metz19");
-  *pDevice = msb(int(a), 8) >> 5;  // the 3 bits reversed
-  *pOBC = msb(int(b), 8) >> 2;     // the 6 bits reversed
+  out.setDevice(msb(int(a), 8) >> 5);  // the 3 bits reversed
+  out.setObc(msb(int(b), 8) >> 2);     // the 6 bits reversed
   out.misc.setF("T=%d", getBit(0) ? 1 : 0);
-  *pHex = *pOBC;
+  out.setHex(0, out.obc());
   return true;
 }
 
@@ -71,10 +71,10 @@ bool Signal::gapBits20(const GapFrame&) {
   if (!leadInSplit(*this, 28.0 / 15, 32.0 / 5, 16.0 / 5, 28.0 / 15, 1))
     return false;
   out.name.set("Samsung20");
-  *pDevice = int(getLsb(0, 6));
-  *pSubDevice = int(getLsb(6, 6));
-  *pOBC = int(getLsb(12, 8));
-  *pHex = msb(*pOBC, 8);
+  out.setDevice(int(getLsb(0, 6)));
+  out.setSubDevice(int(getLsb(6, 6)));
+  out.setObc(int(getLsb(12, 8)));
+  out.setHex(0, msb(out.obc(), 8));
   return true;
 }
 
@@ -87,12 +87,12 @@ bool Signal::gapBits22(const GapFrame&) {
   const unsigned d = getLsb(0, 5), f = getLsb(5, 6);
   if (31 - getLsb(11, 5) != d || 63 - getLsb(16, 6) != f) return false;
   out.name.set("Panasonic_Old");
-  *pDevice = int(d);
-  *pOBC = int(f);
+  out.setDevice(int(d));
+  out.setObc(int(f));
   const int r = msb(int(f), 8);
-  pHex[0] = r + 3;
-  pHex[1] = r + 2;
-  pHex[2] = r + 1;
+  out.setHex(0, r + 3);
+  out.setHex(1, r + 2);
+  out.setHex(2, r + 1);
   return true;
 }
 
@@ -102,10 +102,10 @@ bool Signal::gapBits37(const GapFrame& g) {
   if (g.K != kKindSamsung36 || getLsb(21, 8) + getLsb(29, 8) != 255)
     return false;
   out.name.set("Samsung36");
-  *pDevice = cBits[0];
-  *pSubDevice = cBits[1];
-  *pOBC = int(getLsb(21, 8));
-  *pHex = msb(*pOBC, 8);
+  out.setDevice(cBits[0]);
+  out.setSubDevice(cBits[1]);
+  out.setObc(int(getLsb(21, 8)));
+  out.setHex(0, msb(out.obc(), 8));
   out.misc.setF("E=%d", int(getLsb(17, 4)));
   // Its 16-bit first half must not be read on its own.
   out.requestPreemption(1, nFrameL);
@@ -123,10 +123,10 @@ bool Signal::gapBits40(const GapFrame&) {
     out.name.setF("IODATA%d", n);
   else
     out.name.setF("IODATA%d-%d-%d", n, a, b);
-  *pDevice = int(getLsb(7, 7));
-  *pSubDevice = int(getLsb(14, 7));
-  *pOBC = f;
-  *pHex = msb(f, 8);
+  out.setDevice(int(getLsb(7, 7)));
+  out.setSubDevice(int(getLsb(14, 7)));
+  out.setObc(f);
+  out.setHex(0, msb(f, 8));
   return true;
 }
 

@@ -68,8 +68,8 @@ bool pid0001(Signal& s) {
       !(lead[1] < kPid0001MaxLeadOff) || !unmodulatedOrDense(s))
     return false;
   s.out.name.set("pid-0001");
-  *s.pOBC = s.msb(byteAt(s, 0), 5);
-  *s.pHex = (31 - *s.pOBC) * 8;
+  s.out.setObc(s.msb(byteAt(s, 0), 5));
+  s.out.setHex(0, (31 - s.out.obc()) * 8);
   // Repeated unchanged right behind: keep weaker readings of the repeat
   // (Archer/Jerrold) quiet. The next frame goes to bits 5-9.
   if (s.checkDecodeX(kPid0001NextFrame, 5, float(kPid0001MinBurst),
@@ -90,8 +90,8 @@ bool archerJerrold(Signal& s, const GapFrame& g) {
     return false;
   if (s.nPreemptLevel > 1) return true;
   s.out.name.set(f.off().max1 > kJerroldMinOff ? "Jerrold" : "Archer");
-  *s.pOBC = byteAt(s, 0);
-  *s.pHex = s.msb(byteAt(s, 0), 8);
+  s.out.setObc(byteAt(s, 0));
+  s.out.setHex(0, s.msb(byteAt(s, 0), 8));
   return true;
 }
 
@@ -106,8 +106,8 @@ bool viewstar(Signal& s, const GapFrame& g) {
         b.max1 < 1.8 * b.min1 && g.G > kViewstarMinGap))
     return false;
   s.out.name.set("Viewstar");
-  *s.pOBC = byteAt(s, 0);
-  *s.pHex = s.msb(31 - byteAt(s, 0), 8);
+  s.out.setObc(byteAt(s, 0));
+  s.out.setHex(0, s.msb(31 - byteAt(s, 0), 8));
   return true;
 }
 
@@ -123,17 +123,17 @@ bool pid0083(Signal& s) {
   }
   s.out.name.set("pid-0083");
   s.makeMsb();
-  *s.pOBC = v;
-  *s.pHex = (31 - v) * 8;
+  s.out.setObc(v);
+  s.out.setHex(0, (31 - v) * 8);
   return true;
 }
 
 void akai(Signal& s) {
   s.out.name.set("Akai");
-  *s.pDevice = int(s.getLsb(0, 3));
-  *s.pOBC = int(s.getLsb(3, 7));
+  s.out.setDevice(int(s.getLsb(0, 3)));
+  s.out.setObc(int(s.getLsb(3, 7)));
   s.makeMsb();
-  *s.pHex = 255 - s.getMsb(2, 8);
+  s.out.setHex(0, 255 - s.getMsb(2, 8));
 }
 
 void matsui(Signal& s) {
@@ -143,8 +143,8 @@ void matsui(Signal& s) {
   s.out.misc.setF("%.0f/%.0f-%.0f/%.0f-%.0f", double(f.on().max1),
                   double(b.min1), double(b.midLow), double(b.midHigh),
                   double(b.max1));
-  *s.pDevice = int(s.getLsb(0, 3));
-  *s.pOBC = int(s.getLsb(3, 7));
+  s.out.setDevice(int(s.getLsb(0, 3)));
+  s.out.setObc(int(s.getLsb(3, 7)));
 }
 
 // Pace MSS: two start bursts shorter than every data burst, a toggle bit,
@@ -161,8 +161,8 @@ bool paceMss(Signal& s, const GapFrame& g) {
   if (b.max1 < 5.0 / 3 * b.min1) s.cBits[0] = s.cBits[1] = 0;
   s.makeMsb();
   s.out.name.set("Pace MSS");
-  *s.pDevice = s.getMsb(3, 1);
-  *s.pOBC = s.getMsb(4, 8);
+  s.out.setDevice(s.getMsb(3, 1));
+  s.out.setObc(s.getMsb(4, 8));
   s.out.misc.setF("T=%d", s.getMsb(2, 1));
   return true;
 }
@@ -174,10 +174,10 @@ bool thomson7(Signal& s, const GapFrame& g) {
         b.midLow < 0.65 * b.midHigh && b.min1 > kThomson7MinBurst))
     return false;
   s.out.name.set("Thomson7");
-  *s.pDevice = int(s.getLsb(0, 4));
-  *s.pOBC = int(s.getLsb(5, 7));
+  s.out.setDevice(int(s.getLsb(0, 4)));
+  s.out.setObc(int(s.getLsb(5, 7)));
   s.out.misc.setF("T=%d", int(s.getLsb(4, 1)));
-  *s.pHex = s.msb(127 - *s.pOBC, 8);
+  s.out.setHex(0, s.msb(127 - s.out.obc(), 8));
   return true;
 }
 
@@ -192,8 +192,8 @@ bool gi4dtv(Signal& s) {
   const int k =
       (x << 4) ^ x ^ (x << 1) ^ (x >> 2) ^ (x >> 4) ^ (x >> 5) ^ (x >> 6);
   s.out.name.set("G.I.4DTV");
-  *s.pDevice = int(s.getLsb(6, 2));
-  *s.pOBC = int(s.getLsb(0, 6));
+  s.out.setDevice(int(s.getLsb(6, 2)));
+  s.out.setObc(int(s.getLsb(0, 6)));
   if (((k ^ (17 * y)) & 0x1E) != 0)
     s.out.misc.setF("C=%d expected %d", y, ((k >> 4) & 1) | (k & 0x0E));
   return true;
@@ -210,9 +210,9 @@ bool lumagen(Signal& s, const GapFrame& g) {
     return false;
   s.makeMsb();
   s.out.name.set("Lumagen");
-  *s.pHex = s.getMsb(4, 8);
-  *s.pOBC = *s.pHex & 0x7F;
-  *s.pDevice = s.getMsb(0, 4);
+  s.out.setHex(0, s.getMsb(4, 8));
+  s.out.setObc(s.out.hex(0) & 0x7F);
+  s.out.setDevice(s.getMsb(0, 4));
   return true;
 }
 
@@ -224,9 +224,9 @@ bool pid002A(Signal& s, const GapFrame& g) {
   if (!(g.G > 8.0 * b.max1 && f[1] > edge && s.pFrameEnd[-2] > edge))
     return false;
   s.out.name.set("pid-002A");
-  *s.pDevice = int(s.getLsb(1, 5));
-  *s.pOBC = int(s.getLsb(6, 6));
-  *s.pHex = s.msb(63 - *s.pOBC, 8);
+  s.out.setDevice(int(s.getLsb(1, 5)));
+  s.out.setObc(int(s.getLsb(6, 6)));
+  s.out.setHex(0, s.msb(63 - s.out.obc(), 8));
   s.out.misc.setF("%.0f/%.0f/%.0f/%.0f", double(f.on().max1), double(b.min1),
                   double(b.max3), double(b.max2));
   return true;
@@ -245,9 +245,9 @@ bool dishplayer(Signal& s, const GapFrame& g) {
   s.out.frameKind = kDishplayerFrameKind;
   s.makeMsb();
   s.out.name.set("Dishplayer");
-  *s.pDevice = 3 - s.getMsb(11, 2);
-  *s.pSubDevice = 31 - s.getMsb(6, 5);
-  *s.pOBC = 63 - s.getMsb(0, 6);
+  s.out.setDevice(3 - s.getMsb(11, 2));
+  s.out.setSubDevice(31 - s.getMsb(6, 5));
+  s.out.setObc(63 - s.getMsb(0, 6));
   return true;
 }
 
@@ -263,8 +263,8 @@ bool Signal::gapBits6(const GapFrame& g) {
   if (f.on().max1 < kPid0004MaxOn && f.burst().min1 > kPid0004MinBurst &&
       f.burst().max1 < kPid0004MaxBurst && g.G > kPid0004MinGap) {
     out.name.set("pid-0004");
-    *pOBC = msb(cBits[0], 6);
-    *pHex = 255 - msb(cBits[0], 8);
+    out.setObc(msb(cBits[0], 6));
+    out.setHex(0, 255 - msb(cBits[0], 8));
   }
   return true;
 }
@@ -291,7 +291,7 @@ bool Signal::gapBits10(const GapFrame& g) {
   }
   if (g.G > 2 * bMax && twoLengths && (getLsb(5, 5) ^ 31) == getLsb(0, 5)) {
     out.name.set("?10");
-    *pOBC = int(getLsb(0, 5));
+    out.setObc(int(getLsb(0, 5)));
     return true;
   }
   return false;
@@ -308,9 +308,9 @@ bool Signal::gapBits11(const GapFrame& g) {
   if (!recs80 && !(bMin > 5 * f.on().max1)) return false;
   makeMsb();
   out.name.set(recs80 ? "RECS80" : "Velleman");
-  *pDevice = getMsb(2, 3);
-  *pOBC = getMsb(5, 6);
-  *pHex = (63 - *pOBC) * 4;
+  out.setDevice(getMsb(2, 3));
+  out.setObc(getMsb(5, 6));
+  out.setHex(0, (63 - out.obc()) * 4);
   const int t = getMsb(0, 2) ^ 2;
   if (recs80)
     out.misc.setF("T=%d (%.0f/%.0f/%.0f)", t, double(f.on().max1),

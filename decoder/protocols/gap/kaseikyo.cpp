@@ -57,9 +57,9 @@ bool entry(Signal& s, int bytes, Frame& f) {
 constexpr int kUnset = -1;
 
 void writeNumbers(Signal& s, int device, int subDevice, int obc) {
-  *s.pDevice = device;
-  if (subDevice != kUnset) *s.pSubDevice = subDevice;
-  *s.pOBC = obc;
+  s.out.setDevice(device);
+  if (subDevice != kUnset) s.out.setSubDevice(subDevice);
+  s.out.setObc(obc);
 }
 
 void report(Signal& s, const char* name, int device, int subDevice, int obc) {
@@ -107,7 +107,7 @@ bool byteParityMember48(Signal& s, const Frame& f) {
   } else {
     return false;
   }
-  s.pHex[0] = hexOf(s, b[4]);
+  s.out.setHex(0, hexOf(s, b[4]));
   return true;
 }
 
@@ -116,16 +116,16 @@ bool otherMember48(Signal& s, const Frame& f) {
   const int* b = f.b;
   if (f.is(kFujitsu)) {
     report(s, "Fujitsu", b[3], b[4] != b[3] ? b[4] : kUnset, b[5]);
-    s.pHex[0] = hexOf(s, b[5]);
+    s.out.setHex(0, hexOf(s, b[5]));
     if (f.w != 0) s.out.misc.setF("E=%d", f.w);
   } else if (f.is(kSharp)) {
     report(s, "SharpDVD", f.w, b[3], b[4]);
-    s.pHex[0] = hexOf(s, b[4]);
+    s.out.setHex(0, hexOf(s, b[4]));
     if (b[5] >> 4) s.out.misc.setF("E=%d", b[5] >> 4);
   } else if (f.is(kTeac) && teacCheck(f)) {
     report(s, "Teac-K", f.w, b[3], b[4]);
-    s.pHex[0] = hexOf(s, b[4]);
-    s.pHex[1] = hexOf(s, b[5]);
+    s.out.setHex(0, hexOf(s, b[4]));
+    s.out.setHex(1, hexOf(s, b[5]));
     teacDittos(s);
   } else if (f.is(kMitsubishi) && mitsubishiCheck(f)) {
     report(s, "Mitsubishi-K", int(s.getLsb(20, 8)), int(s.getLsb(28, 8)),
@@ -142,12 +142,12 @@ void genericMember48(Signal& s, const Frame& f) {
   if (f.nibbleParity()) {
     s.out.name.setF("Kaseikyo-%d.%d", b[0], b[1]);
     writeNumbers(s, f.w, b[3], b[4]);
-    s.pHex[0] = hexOf(s, b[4]);
+    s.out.setHex(0, hexOf(s, b[4]));
     s.out.misc.setF("E=%d", b[5] & 15);
   } else {
     s.out.name.setF("??Kaseikyo-%d.%d", b[0], b[1]);
     writeNumbers(s, f.w, b[3], b[5]);
-    s.pHex[0] = b[5];
+    s.out.setHex(0, b[5]);
     s.out.misc.setF("G=%d", b[4]);
   }
 }
@@ -172,7 +172,7 @@ bool Signal::gapBits56(const GapFrame&) {
     out.misc.setF("X=%d", b[4]);
   } else if (f.is(kFujitsu)) {
     report(*this, "Fujitsu-56", b[3], b[4] != b[3] ? b[4] : kUnset, b[6]);
-    pHex[0] = hexOf(*this, b[6]);
+    out.setHex(0, hexOf(*this, b[6]));
     out.misc.setF("X=%d", b[5]);
     if (f.w != 0) out.misc.appendF(" E=%d", f.w);
     return true;
@@ -183,7 +183,7 @@ bool Signal::gapBits56(const GapFrame&) {
   } else {
     return false;
   }
-  pHex[0] = hexOf(*this, b[5]);
+  out.setHex(0, hexOf(*this, b[5]));
   return true;
 }
 

@@ -34,9 +34,9 @@ constexpr int kPioneerMaxFreq = 41000;
 bool anthem(Signal& s) {
   if (!s.pLead1 || (byteAt(s, 2) + byteAt(s, 3)) % 256 != 36) return false;
   s.out.name.set("Anthem");
-  *s.pDevice = byteAt(s, 0);
-  *s.pSubDevice = byteAt(s, 1);
-  *s.pOBC = byteAt(s, 2);
+  s.out.setDevice(byteAt(s, 0));
+  s.out.setSubDevice(byteAt(s, 1));
+  s.out.setObc(byteAt(s, 2));
   return true;
 }
 
@@ -47,10 +47,10 @@ bool tivo(Signal& s) {
       (b2 ^ b3) <= 0xEF)
     return false;
   s.out.name.set("Tivo");
-  *s.pDevice = byteAt(s, 0);
-  *s.pSubDevice = byteAt(s, 1);
-  *s.pOBC = b2;
-  s.pHex[0] = s.msb(255 - b2, 8);
+  s.out.setDevice(byteAt(s, 0));
+  s.out.setSubDevice(byteAt(s, 1));
+  s.out.setObc(b2);
+  s.out.setHex(0, s.msb(255 - b2, 8));
   s.out.name.appendF(" unit=%d", b3 & 15);
   return true;
 }
@@ -65,10 +65,10 @@ bool apple(Signal& s) {
       parity(unsigned(b2 | (b3 << 8))) == 0)
     return false;
   s.out.name.set("Apple");
-  *s.pDevice = b0;
-  *s.pSubDevice = byteAt(s, 1);
-  *s.pOBC = b2 >> 1;
-  s.pHex[0] = s.msb(255 - b2, 8);
+  s.out.setDevice(b0);
+  s.out.setSubDevice(byteAt(s, 1));
+  s.out.setObc(b2 >> 1);
+  s.out.setHex(0, s.msb(255 - b2, 8));
   s.out.misc.setF("PairID=%d", b3);
   return true;
 }
@@ -160,10 +160,10 @@ bool Signal::gapBits32(const GapFrame& g) {
   nDittos = 0;
   if (!necx(*this, g)) nec(*this);
   const int b0 = cBits[0], b1 = cBits[1];
-  *pDevice = b0;
-  if (b0 + b1 != 255) *pSubDevice = b1;  // else the device's complement
-  *pOBC = cBits[2];
-  pHex[0] = msb(cBits[3], 8);
+  out.setDevice(b0);
+  if (b0 + b1 != 255) out.setSubDevice(b1);  // else the device's complement
+  out.setObc(cBits[2]);
+  out.setHex(0, msb(cBits[3], 8));
   return true;
 }
 
@@ -178,10 +178,10 @@ bool Signal::gapBits42(const GapFrame&) {
       int(getLsb(34, 8)) != 255 - F)
     return false;
   out.name.set("Aiwa");
-  *pDevice = D;
-  *pSubDevice = S;
-  *pOBC = F;
-  pHex[0] = msb(F, 8);
+  out.setDevice(D);
+  out.setSubDevice(S);
+  out.setObc(F);
+  out.setHex(0, msb(F, 8));
   const double O = f.off().max1, sp = split;
   int dittos = gaputil::absorbDittos(*this, 2, [&](const float* P) {
     return P[1] > (5.0 * P[2]) / 4 && 2 * O < P[2] && P[2] < 4 * O &&
@@ -207,10 +207,10 @@ bool gapNec48(Signal& s, const GapFrame&) {
   if (afterGap(s, 1, p1) && afterGap(s, 2, p2) && afterGap(s, 3, p3) &&
       p1 > p2 && O < p2 && p2 < 2 * O && p3 < sp)
     s.out.name.append("1");
-  *s.pDevice = s.cBits[0];
-  *s.pSubDevice = s.cBits[1];
-  *s.pOBC = b2;
-  s.pHex[0] = s.msb(255 - b2, 8);
+  s.out.setDevice(s.cBits[0]);
+  s.out.setSubDevice(s.cBits[1]);
+  s.out.setObc(b2);
+  s.out.setHex(0, s.msb(255 - b2, 8));
   absorbDittos(s, 2, [&](const float* P) { return necDitto(P, O, sp); });
   s.out.misc.setF("E=%d", b4);
   return true;

@@ -83,9 +83,9 @@ bool Signal::gapBits15(const GapFrame& g) {
     out.nextKind = inverted ? kKindStartRepeats : kKindDittos;
     altForm = 1;
   }
-  *pDevice = int(getLsb(0, 5));
-  *pOBC = int(getLsb(5, 8));
-  *pHex = msb(*pOBC, 8);
+  out.setDevice(int(getLsb(0, 5)));
+  out.setObc(int(getLsb(5, 8)));
+  out.setHex(0, msb(out.obc(), 8));
   // Weaker readings inside this frame stay quiet.
   out.requestPreemption(1, f.length());
   return true;

@@ -48,8 +48,8 @@ TEST(Pid0001, IdenticalRepeatRequestsPreemption) {
   // The scan from burst 1, the first data burst.
   gaptest::Probe p(pid0001({0x16, 0x16}), 0, 1);
   EXPECT_STREQ(p.protocol, "pid-0001");
-  EXPECT_EQ(*p.s->pOBC, 0x16);
-  EXPECT_EQ(p.s->pHex[0], (31 - 0x16) * 8);
+  EXPECT_EQ(p.s->out.obc(), 0x16);
+  EXPECT_EQ(p.s->out.hex(0), (31 - 0x16) * 8);
   EXPECT_EQ(p.s->out.pendingLevel, 2);
   EXPECT_EQ(p.s->out.pendingSpan, 7);
 
@@ -68,7 +68,7 @@ TEST(Pid0001, IdenticalRepeatRequestsPreemption) {
 TEST(Pid0001, DifferentRepeatStandsButRequestsNothing) {
   gaptest::Probe p(pid0001({0x16, 0x0B}), 0, 1);
   EXPECT_STREQ(p.protocol, "pid-0001");
-  EXPECT_EQ(*p.s->pOBC, 0x16);
+  EXPECT_EQ(p.s->out.obc(), 0x16);
   EXPECT_EQ(p.s->out.pendingLevel, 0);
 
   auto d = vt::decodeOnce(pid0001({0x16, 0x0B}), 0);
