@@ -222,10 +222,10 @@ void appendRemark(Text& misc, const char* text) {
 
 void reportCanalSat(Signal& s) {
   int obc = s.getMsb(16, 7);
-  *s.pDevice = s.getMsb(1, 7);
-  *s.pSubDevice = s.getMsb(8, 6);
-  *s.pOBC = obc;
-  s.pHex[0] = 2 * obc;
+  s.out.setDevice(s.getMsb(1, 7));
+  s.out.setSubDevice(s.getMsb(8, 6));
+  s.out.setObc(obc);
+  s.out.setHex(0, 2 * obc);
   s.out.name.set("CanalSat");
   if (M) {
     s.out.frameKind = kKindStartRepeats;
@@ -250,9 +250,11 @@ Variant reportVariant(Signal& s, Variant screened) {
 
 void reportAmino(Signal& s, unsigned w) {
   unsigned e = (w >> 4) & 0xF;
-  *s.pDevice = static_cast<int>(w >> 28);
-  *s.pSubDevice = static_cast<int>((w >> 16) & 0xFF);
-  *s.pOBC = s.pHex[0] = static_cast<int>((w >> 8) & 0xFF);
+  s.out.setDevice(static_cast<int>(w >> 28));
+  s.out.setSubDevice(static_cast<int>((w >> 16) & 0xFF));
+  const int obc = static_cast<int>((w >> 8) & 0xFF);
+  s.out.setHex(0, obc);
+  s.out.setObc(obc);
   s.out.name.set(s.nFrameFreq > 46000 ? "Amino-56" : "Amino-36");  // Hz
   // Misc is written only for a reportable E; otherwise it keeps what it
   // holds, and the frame remark below is appended to that.
@@ -269,9 +271,11 @@ void reportAmino(Signal& s, unsigned w) {
 
 void reportZaptor(Signal& s, unsigned w) {
   unsigned e = (w >> 4) & 0xF;
-  *s.pDevice = static_cast<int>(w >> 24);
-  *s.pSubDevice = static_cast<int>((w >> 16) & 0x7F);
-  *s.pOBC = s.pHex[0] = static_cast<int>((w >> 8) & 0xFF);
+  s.out.setDevice(static_cast<int>(w >> 24));
+  s.out.setSubDevice(static_cast<int>((w >> 16) & 0x7F));
+  const int obc = static_cast<int>((w >> 8) & 0xFF);
+  s.out.setHex(0, obc);
+  s.out.setObc(obc);
   s.out.name.set(s.nFrameFreq > 46000 ? "Zaptor-56" : "Zaptor-36");
   if (e != kZaptorNoE) s.out.misc.setF("E = %u", e);
   if (s.zaptorPair) {

@@ -104,14 +104,14 @@ void named(Signal& s, int n) {
   s.out.name.setF("Solidtek%d", n - 2);
   int lsb1 = static_cast<int>(s.getLsb(1, 4));
   if (n == 22) {
-    *s.pDevice = 15 - lsb1;
-    *s.pSubDevice = 63 - static_cast<int>(s.getLsb(5, 6));
-    *s.pOBC = 63 - static_cast<int>(s.getLsb(11, 6));
+    s.out.setDevice(15 - lsb1);
+    s.out.setSubDevice(63 - static_cast<int>(s.getLsb(5, 6)));
+    s.out.setObc(63 - static_cast<int>(s.getLsb(11, 6)));
   } else if (n == 18) {
-    *s.pDevice = 15 - lsb1;
-    *s.pSubDevice = 1 - static_cast<int>(s.getLsb(12, 1));
-    *s.pOBC = 127 - static_cast<int>(s.getLsb(5, 7));
-    if (*s.pDevice == 0 && *s.pSubDevice == 0 && *s.pOBC == 0) {
+    s.out.setDevice(15 - lsb1);
+    s.out.setSubDevice(1 - static_cast<int>(s.getLsb(12, 1)));
+    s.out.setObc(127 - static_cast<int>(s.getLsb(5, 7)));
+    if (s.out.device() == 0 && s.out.subDevice() == 0 && s.out.obc() == 0) {
       // A key release: keep weaker readings out of this frame.
       s.out.requestPreemption(kReleaseLevel, s.nFrameL);
     }

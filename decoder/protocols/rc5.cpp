@@ -132,10 +132,10 @@ void otherLength(Signal& s, int fieldBit) {
   s.out.name.appendF("-%d-%d?", fieldBit, s.nBit);
   if (s.nBit <= kSeparatorBit) return;
   if (s.nBit <= 16) {
-    *s.pOBC = field(s, 8, s.nBit - 8);
+    s.out.setObc(field(s, 8, s.nBit - 8));
   } else {
-    *s.pOBC = field(s, s.nBit - 8, 8);
-    *s.pSubDevice = field(s, 8, s.nBit - 16);
+    s.out.setObc(field(s, s.nBit - 8, 8));
+    s.out.setSubDevice(field(s, 8, s.nBit - 16));
   }
 }
 
@@ -153,15 +153,15 @@ void Signal::tryRC5() {
   makeMsb();
   int fieldBit = getMsb(1, 1);
   int fieldGain = fieldBit ? 0 : 64;  // a field bit of 0 is command + 64
-  *pDevice = getMsb(3, 5);
+  out.setDevice(getMsb(3, 5));
   out.misc.setF("T=%d", getMsb(2, 1));
-  *pOBC = getMsb(nBit - 6, 6) + fieldGain;
+  out.setObc(getMsb(nBit - 6, 6) + fieldGain);
 
   if (extended) {
     out.name.set("RC5x");
     if (nBit == 20) {
-      *pOBC &= 63;
-      *pSubDevice = getMsb(8, 6) + fieldGain;
+      out.setObc(out.obc() & 63);
+      out.setSubDevice(getMsb(8, 6) + fieldGain);
       return;
     }
     otherLength(*this, fieldBit);
@@ -171,17 +171,17 @@ void Signal::tryRC5() {
   out.name.set("RC5");
   if (nBit == 14) {
     // Byte 1 holds the command in bits 8-13 and zeros in 14-15.
-    pHex[0] = (255 - getMsb(8, 8)) & 0xFC;
-    pHex[1] = pHex[0] + 1;
-    pHex[2] = pHex[0] + 2;
+    out.setHex(0, (255 - getMsb(8, 8)) & 0xFC);
+    out.setHex(1, out.hex(0) + 1);
+    out.setHex(2, out.hex(0) + 2);
     return;
   }
   if (nBit == 15) {
     out.name.set("RC5-7F");
     if (nFrameFreq > 55000 && nFrameFreq <= 58999) out.name.append("-57");
-    *pDevice += fieldGain;
-    *pOBC = getMsb(8, 7);
-    pHex[0] = 255 - *pOBC;
+    out.setDevice(out.device() + fieldGain);
+    out.setObc(getMsb(8, 7));
+    out.setHex(0, 255 - out.obc());
     return;
   }
   otherLength(*this, fieldBit);

@@ -120,26 +120,26 @@ void Signal::tryRC6() {
   cBits[0] >>= 4;  // leader phase and mode as one number, mode when normal
   int header = cBits[0];
   int trailer = getMsb(kTrailerBit, 1);
-  *pOBC = getMsb(nBit - 8, 8);
+  out.setObc(getMsb(nBit - 8, 8));
 
   if (nBit == 48 && header == 6 && cBits[2] == 0x80 && trailer == 0) {
     out.misc.setF("T=%d", getMsb(32, 1));
-    *pDevice = getMsb(33, 7);
-    *pSubDevice = getMsb(24, 8);
-    pHex[0] = *pOBC;
+    out.setDevice(getMsb(33, 7));
+    out.setSubDevice(getMsb(24, 8));
+    out.setHex(0, out.obc());
     out.name.set("MCE");
     return;
   }
   out.misc.setF("T=%d", trailer);
-  if (nBit > 24) *pDevice = nBit < 32 ? getMsb(16, nBit - 16) : cBits[2];
+  if (nBit > 24) out.setDevice(nBit < 32 ? getMsb(16, nBit - 16) : cBits[2]);
   if (nBit == 32 && header == 0) {
-    pHex[0] = *pOBC;
+    out.setHex(0, out.obc());
     out.name.set("RC6");
     return;
   }
-  if (nBit > 32) *pSubDevice = field(*this, 24, nBit - 32);
+  if (nBit > 32) out.setSubDevice(field(*this, 24, nBit - 32));
   if (nBit == 40 && header == 6) {
-    pHex[0] = *pOBC;
+    out.setHex(0, out.obc());
     out.name.set("Replay");
     return;
   }

@@ -93,10 +93,10 @@ bool decodeFirst(Signal& s, float T) {
 void reportTdc(Signal& s, float T) {
   s.makeMsb();
   int obc = s.getMsb(11, 7);
-  *s.pDevice = s.getMsb(1, 5);
-  *s.pSubDevice = s.getMsb(6, 5);
-  *s.pOBC = obc;
-  s.pHex[0] = 2 * obc;
+  s.out.setDevice(s.getMsb(1, 5));
+  s.out.setSubDevice(s.getMsb(6, 5));
+  s.out.setObc(obc);
+  s.out.setHex(0, 2 * obc);
   s.out.name.set(T == kTdc56T ? "TDC-56" : "TDC-38");
 }
 
@@ -169,9 +169,9 @@ void describeSequence(Signal& s, int t) {
 
 void reportOrtek(Signal& s, int t) {
   int obc = 63 - static_cast<int>(s.getLsb(8, 6));     // OBC bits are inverted
-  *s.pDevice = 31 - static_cast<int>(s.getLsb(1, 5));  // so are device bits
-  *s.pOBC = obc;
-  s.pHex[0] = 252 - s.msb(obc, 8);
+  s.out.setDevice(31 - static_cast<int>(s.getLsb(1, 5)));  // so are device bits
+  s.out.setObc(obc);
+  s.out.setHex(0, 252 - s.msb(obc, 8));
   // The held frames, if any; without them nFrames is left alone, because a
   // report the finishing step counts as a copy finds its running count
   // there.

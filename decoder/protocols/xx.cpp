@@ -93,9 +93,9 @@ void blaupunkt(Signal& s) {
     s.out.name.set("Blaupunkt");
   }
   int g = value & 0x7F, h = value >> 7;  // OBC bits 0-6, device bits 7-8
-  *s.pOBC = g;
-  *s.pDevice = h;
-  s.pHex[0] = (s.msb(g, 8) >> 1) + 128;
+  s.out.setObc(g);
+  s.out.setDevice(h);
+  s.out.setHex(0, (s.msb(g, 8) >> 1) + 128);
 }
 
 void nrc(Signal& s, int n) {
@@ -113,14 +113,14 @@ void nrc(Signal& s, int n) {
     value = m;
     setCount(s, countCommands(s, n, m));
   }
-  *s.pOBC = value & 0xFF;   // bits 0-7
-  *s.pDevice = value >> 8;  // bits 8 to n-1
+  s.out.setObc(value & 0xFF);   // bits 0-7
+  s.out.setDevice(value >> 8);  // bits 8 to n-1
 }
 
 // Any other length: the whole bit string as one hexadecimal number.
 void genericXX(Signal& s) {
   s.out.name.set("XX");
-  *s.pDevice = s.nBit;
+  s.out.setDevice(s.nBit);
   s.out.misc.clear();  // decodeFrame leaves at least one byte
   for (int k = ((s.nBit + 7) >> 3) - 1; k >= 0; --k)
     s.out.misc.appendF("%02X", s.cBits[k]);
