@@ -45,8 +45,9 @@ void Signal::tryDirecTV() {
   int command = getMsb(4, 8);
   if (getMsb(12, 4) != checkNibble(command)) return;
   out.frameKind = kFrameKind;
-  *pDevice = getMsb(0, 4);
-  *pOBC = pHex[0] = command;
+  out.setDevice(getMsb(0, 4));
+  out.setHex(0, command);
+  out.setObc(command);
   out.name.set("DirecTV");
   // Bit 0 remembers whether the first frame the thread ever decoded had a
   // long gap; bits 1 and 2 give the carrier band of this frame.

@@ -40,9 +40,9 @@ void Signal::tryF12() {
   nBit = kBits;
 
   out.name.set("F12");
-  *pDevice = static_cast<int>(getLsb(0, 3));
-  *pSubDevice = static_cast<int>(getLsb(3, 1));
-  *pOBC = static_cast<int>(getLsb(4, 8));
+  out.setDevice(static_cast<int>(getLsb(0, 3)));
+  out.setSubDevice(static_cast<int>(getLsb(3, 1)));
+  out.setObc(static_cast<int>(getLsb(4, 8)));
 }
 
 }  // namespace vespin

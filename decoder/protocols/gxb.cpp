@@ -40,8 +40,8 @@ void Signal::tryGXB() {
   decodeX(kBits);
   makeMsb();
 
-  *pDevice = getMsb(0, 4);
-  *pOBC = getMsb(4, 8);
+  out.setDevice(getMsb(0, 4));
+  out.setObc(getMsb(4, 8));
   if (parity(static_cast<unsigned>(getMsb(4, 9))) == 1)
     out.name.set("GXB");
   else

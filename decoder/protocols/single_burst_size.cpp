@@ -35,8 +35,8 @@ void Signal::trySingleBurstSize() {
   if (cBits[0] + cBits[1] != 255) return;
 
   out.name.set("pid-0003");
-  *pOBC = cBits[0];
-  pHex[0] = msb(*pOBC, 8);
+  out.setObc(cBits[0]);
+  out.setHex(0, msb(out.obc(), 8));
   out.requestPreemption(kPreemptLevel, kBits);
 }
 

@@ -78,8 +78,8 @@ void Signal::trySomfy() {
   unsigned u = getLsb(0, 2), w = getLsb(2, 3);
   if (getLsb(5, 4) != ((4 * u + w + 3) & 15)) return;
   out.name.set("Somfy");
-  *pOBC = u;
-  *pDevice = w;
+  out.setObc(u);
+  out.setDevice(w);
 }
 
 }  // namespace vespin

@@ -103,18 +103,18 @@ void Signal::trySony() {
 
   out.name.setF("Sony%d", nFrameL - 1);
   if (nFrameL == 9) {
-    *pOBC = static_cast<int>(getLsb(0, 8));
+    out.setObc(static_cast<int>(getLsb(0, 8)));
     return;
   }
   out.requestPreemption(kPreemptLevel, nFrameL);
-  *pOBC = static_cast<int>(getLsb(0, 7));
-  pHex[0] = msb(*pOBC, 8);
+  out.setObc(static_cast<int>(getLsb(0, 7)));
+  out.setHex(0, msb(out.obc(), 8));
   if (nFrameL == 21) {
-    *pDevice = static_cast<int>(getLsb(7, 5));
-    *pSubDevice = static_cast<int>(getLsb(12, 8));
+    out.setDevice(static_cast<int>(getLsb(7, 5)));
+    out.setSubDevice(static_cast<int>(getLsb(12, 8)));
   } else {
-    *pDevice = static_cast<int>(getLsb(7, nFrameL - 8));
-    pHex[1] = pHex[0] + 1;
+    out.setDevice(static_cast<int>(getLsb(7, nFrameL - 8)));
+    out.setHex(1, out.hex(0) + 1);
   }
 }
 

@@ -33,8 +33,8 @@ void Signal::trySunfire() {
 
   makeMsb();
   out.name.set("Sunfire");
-  *pDevice = getMsb(0, 4);
-  *pOBC = getMsb(4, 8);
+  out.setDevice(getMsb(0, 4));
+  out.setObc(getMsb(4, 8));
 }
 
 }  // namespace vespin

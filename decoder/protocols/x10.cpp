@@ -63,14 +63,14 @@ void Signal::tryX10() {
     w >>= 1;
     if (w + getLsb(6, 5) != kCommandMask) return;
     out.name.set("X10");
-    *pOBC = static_cast<int>(w);
-    pHex[0] = hex;
+    out.setObc(static_cast<int>(w));
+    out.setHex(0, hex);
     altForm = 0;
     return;
   }
   out.name.setF("X10:%d", msb(static_cast<int>(getLsb(5, 4)), 4));
-  *pOBC = static_cast<int>(w & kCommandMask);
-  pHex[0] = msb(2 * *pOBC + 1, 8);
+  out.setObc(static_cast<int>(w & kCommandMask));
+  out.setHex(0, msb(2 * out.obc() + 1, 8));
   out.frameKind = kShortKind;
   out.nextKind = kShortNext;
   out.misc.set("invalid signal");
