@@ -76,10 +76,10 @@ void Signal::tryGrundig16() {
   if (p != f.end()) return;
   out.name.set("Grundig16");
   if (f.freq() <= kMaxFreq30) out.name.append("-30");
-  *pDevice = getMsb(9, 7);
-  *pOBC = getMsb(1, 8);
+  out.setDevice(getMsb(9, 7));
+  out.setObc(getMsb(1, 8));
   int x = getMsb(2, 8);
-  pHex[0] = (x & 0x55) * 2 + ((x ^ (x >> 1)) & 0x55);
+  out.setHex(0, (x & 0x55) * 2 + ((x ^ (x >> 1)) & 0x55));
   out.misc.setF("T=%d", getMsb(0, 1));
 }
 

@@ -39,21 +39,21 @@ void Signal::tryNokia() {
   }
   if (f.length() == 8) {
     out.name.set("Nokia12");
-    *pDevice = getMsb(0, 4);
-    *pOBC = getMsb(4, 8);
+    out.setDevice(getMsb(0, 4));
+    out.setObc(getMsb(4, 8));
   } else if (f.length() == 14) {
-    *pDevice = cBits[0];
-    *pSubDevice = cBits[1];
+    out.setDevice(cBits[0]);
+    out.setSubDevice(cBits[1]);
     out.name.set("Nokia");
-    *pOBC = cBits[2];
+    out.setObc(cBits[2]);
   } else {
-    *pDevice = cBits[0];
-    *pSubDevice = cBits[1];
+    out.setDevice(cBits[0]);
+    out.setSubDevice(cBits[1]);
     out.name.set("Nokia32");
-    *pOBC = cBits[3];
+    out.setObc(cBits[3]);
     out.misc.setF("X=%d", cBits[2]);
   }
-  pHex[0] = *pOBC;
+  out.setHex(0, out.obc());
 }
 
 }  // namespace vespin

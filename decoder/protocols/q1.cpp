@@ -45,9 +45,9 @@ void Signal::tryQ1() {
     nBit += 2;
   }
   out.name.setF("?1-%02X-%02X-%02X", cBits[0], cBits[1], cBits[2]);
-  *pDevice = cBits[0];
-  *pSubDevice = getLsb(14, 2);
-  *pOBC = getLsb(8, 6);
+  out.setDevice(cBits[0]);
+  out.setSubDevice(getLsb(14, 2));
+  out.setObc(getLsb(8, 6));
   out.misc.setF("C=%X", getLsb(16, 4) ^ getLsb(8, 4));
 }
 

@@ -77,9 +77,11 @@ bool repeated(Signal& s) {
 }
 
 void reportKeys(Signal& s, int e) {
-  *s.pDevice = s.getMsb(2, 8);
-  *s.pSubDevice = s.getMsb(11, 7);
-  *s.pOBC = s.pHex[0] = s.getMsb(18, 8);
+  s.out.setDevice(s.getMsb(2, 8));
+  s.out.setSubDevice(s.getMsb(11, 7));
+  const int obc = s.getMsb(18, 8);
+  s.out.setHex(0, obc);
+  s.out.setObc(obc);
   s.out.name.set(s.view().freq() > kHighCarrier ? "Sejin-1-56" : "Sejin-1-38");
   s.out.misc.setF(s.getMsb(10, 1) ? "E=%d" : "E=%d, no end frame", e);
 }
@@ -90,8 +92,8 @@ void reportPointer(Signal& s, int e) {
   int dy = s.getMsb(18, 1) ? y - 256 : y;
   int low = x != 0 ? x : y;
   int obc = s.getMsb(8, 2);
-  *s.pOBC = obc;
-  *s.pDevice = 64 - s.getMsb(2, 6);
+  s.out.setObc(obc);
+  s.out.setDevice(64 - s.getMsb(2, 6));
   int high = obc + (x != 0 ? 8 : 0) + (low != 0 ? 16 : 0);
   int rmobc = 256 * high + low;
   s.out.name.set(s.view().freq() > kHighCarrier ? "Sejin-2-56" : "Sejin-2-38");

@@ -490,8 +490,8 @@ bool Xmp::reportXmp() {
   }
   int A = 16 * P[12] + P[13], B = 16 * P[14] + P[15];
   int oem = 16 * P[4] + P[5];
-  *g.pDevice = 16 * P[6] + P[7];
-  *g.pSubDevice = 16 * P[0] + P[2];
+  g.out.setDevice(16 * P[6] + P[7]);
+  g.out.setSubDevice(16 * P[0] + P[2]);
   if (hasFinal) remark("With Final Frame.");
   if (oem != kUsualOem) remark("OEM = %d", oem);
   const char* suffix = "";
@@ -504,7 +504,9 @@ bool Xmp::reportXmp() {
   } else {
     suffix = "-1/2";
   }
-  *g.pOBC = g.pHex[0] = A != 0 ? A : B;
+  const int obc = A != 0 ? A : B;
+  g.out.setHex(0, obc);
+  g.out.setObc(obc);
   g.out.name.setF("XMP%s", suffix);
   g.xmpDecoded = 1;
   if (F == 0) {
@@ -545,9 +547,9 @@ void Xmp::reportVariant() {
   if (nibbles && sumA == kVelodyneSum && sumB == kVelodyneSum && n == 16 &&
       P[0] == P[8] && P[2] == P[10] && P[3] == 15 && P[11] == 15 &&
       P[4] == P[12] && P[6] == P[14] && P[7] == P[15]) {
-    *g.pOBC = 16 * P[6] + P[7];
-    *g.pDevice = P[4];
-    *g.pSubDevice = 16 * P[0] + P[2];
+    g.out.setObc(16 * P[6] + P[7]);
+    g.out.setDevice(P[4]);
+    g.out.setSubDevice(16 * P[0] + P[2]);
     g.out.name.set("Velodyne");
     return;
   }

@@ -55,14 +55,14 @@ bool readBits(Signal& s, int leadIns) {
 
 void report(Signal& s, int bits, int leadIns) {
   int sub = leadIns - 1;
-  *s.pDevice = bits;
-  *s.pSubDevice = sub;
-  *s.pOBC = s.cBits[0];
+  s.out.setDevice(bits);
+  s.out.setSubDevice(sub);
+  s.out.setObc(s.cBits[0]);
   if (bits <= 7) {
     // A short frame keeps weaker tests from reading its parts.
     s.out.requestPreemption(1, s.nFrameL);
-    s.pHex[0] = (s.cBits[0] >> 1) + (sub == 1 ? 128 : 0);
-    *s.pOBC = s.cBits[0] >> (8 - bits);
+    s.out.setHex(0, (s.cBits[0] >> 1) + (sub == 1 ? 128 : 0));
+    s.out.setObc(s.cBits[0] >> (8 - bits));
   }
   if (bits > 8) {
     s.out.misc.setF("E=%X", s.cBits[1]);
