@@ -94,8 +94,8 @@ void Signal::tryAirboard() {
     if (j == markByte) format = mark % 2 == 0 ? ";%02X" : ":%02X";
     out.name.appendF(format, cBits[j]);
   }
-  *pDevice = cBits[0] >> 3;
-  *pOBC = cBits[0] & 7;
+  out.setDevice(cBits[0] >> 3);
+  out.setObc(cBits[0] & 7);
 }
 
 }  // namespace vespin

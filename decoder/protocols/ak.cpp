@@ -85,10 +85,10 @@ void Signal::tryAK() {
   if (!readBits(*this, name, sizeof name)) return;
 
   out.name.set(name);
-  *pSubDevice = static_cast<int>(getLsb(7, 3));
-  *pDevice = static_cast<int>(getLsb(3, 4));
-  *pOBC = static_cast<int>(getLsb(13, 7));
-  pHex[0] = msb(*pOBC, 8) + static_cast<int>(getLsb(21, 1));
+  out.setSubDevice(static_cast<int>(getLsb(7, 3)));
+  out.setDevice(static_cast<int>(getLsb(3, 4)));
+  out.setObc(static_cast<int>(getLsb(13, 7)));
+  out.setHex(0, msb(out.obc(), 8) + static_cast<int>(getLsb(21, 1)));
 }
 
 }  // namespace vespin

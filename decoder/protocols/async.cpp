@@ -148,9 +148,9 @@ void Signal::tryAsync() {
   out.name.setF("Async%d:%.0f-%.0f:%02X.%02X..%02X.%02X", n, minBit, maxBit,
                 cBits[0], cBits[1], cBits[n - 2], cBits[n - 1]);
   int half = n / 2;
-  *pDevice = cBits[half - 1];
-  *pSubDevice = cBits[half];
-  *pOBC = cBits[half + 1];
+  out.setDevice(cBits[half - 1]);
+  out.setSubDevice(cBits[half]);
+  out.setObc(cBits[half + 1]);
   out.misc.setF("%02X", cBits[0]);
   for (int k = 1; k < n; ++k) out.misc.appendF(" %02X", cBits[k]);
 }

@@ -89,8 +89,8 @@ void Signal::tryLutron() {
       for (int k = 0; k < kCodeBits; ++k) y[k] = k < j ? 1 : x[k - j];
       if (!decodeGroups(*this, y)) continue;
       out.name.set("Lutron");
-      *pDevice = getMsb(kOutBit, 8);
-      *pOBC = getMsb(kOutBit + 8, 8);
+      out.setDevice(getMsb(kOutBit, 8));
+      out.setObc(getMsb(kOutBit + 8, 8));
       return;
     }
   }

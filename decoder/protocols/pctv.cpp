@@ -43,9 +43,9 @@ void Signal::tryPCTV() {
   if (!decodeRaw(kBits, scale, kRounding) || pBit != f.end()) return;
   if (cBits[2] < 6) return;  // bits 17 and 18 are both set
   out.name.set("PCTV");
-  *pDevice = getLsb(1, 8);
-  *pOBC = getLsb(9, 8);
-  out.misc.setF("h=%02X %02X", msb(*pDevice, 8), msb(*pOBC, 8));
+  out.setDevice(getLsb(1, 8));
+  out.setObc(getLsb(9, 8));
+  out.misc.setF("h=%02X %02X", msb(out.device(), 8), msb(out.obc(), 8));
 }
 
 }  // namespace vespin

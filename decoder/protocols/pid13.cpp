@@ -48,7 +48,7 @@ void Signal::tryPid13() {
       (z - static_cast<double>(kRounding.offBias)) / static_cast<double>(scale);
   if (!f.framed(static_cast<float>(f.total() + absorbed))) return;
   out.name.set("pid-0013");
-  *pOBC = getLsb(1, 6);
+  out.setObc(getLsb(1, 6));
 }
 
 }  // namespace vespin
