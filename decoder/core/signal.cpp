@@ -71,11 +71,7 @@ Signal::Signal(unsigned int* context, int* bursts, int freq,
       lead2Gap(0),
       leftGap(0),
       framedGap(0),
-      out(protocol, misc, error, device, subDevice, obc, hex),
-      pDevice(device),
-      pSubDevice(subDevice),
-      pOBC(obc),
-      pHex(hex) {
+      out(protocol, misc, error, device, subDevice, obc, hex) {
   const int S = nSingle, R = nRepeat;
   nRepeatGiven = R;
   pCallerBursts = bursts;

@@ -282,12 +282,9 @@ class Signal {
   float lead1Gap, lead2Gap;   // gaps that must frame the lead-in candidates
   float leftGap;    // off before the frame, 1e9 before the first burst
   float framedGap;  // smaller of the trailing gap and leftGap
-  // The caller's texts, the frame kinds and the preemption request.
+  // The caller's texts and numbers, the frame kinds and the preemption
+  // request.
   Report out;
-  int* pDevice;  // caller's numbers (device, sub-device also option inputs)
-  int* pSubDevice;
-  int* pOBC;
-  int* pHex;  // caller's four hex values
   setOn sOn;
   setOff sOff;
   setBurst sBurst;
