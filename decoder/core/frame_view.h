@@ -26,6 +26,10 @@ class FrameView {
   const float* begin() const { return s_.pFrame; }
   const float* end() const { return s_.pFrameEnd; }
   int length() const { return s_.nFrameL; }
+  // How many floats are stored from durations() on (the durations, the
+  // repeat copy, the extra part and the four zeros): look-ups by index
+  // compare with it before they read.
+  long storedCount() const { return s_.pStoredEnd - s_.pDuration; }
   // Where the repeat part begins (the end of the once part), and its bursts.
   const float* repeatPart() const { return s_.pDuration + 2 * s_.nSingle; }
   int repeatBursts() const { return s_.nRepeat; }

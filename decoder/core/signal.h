@@ -270,8 +270,8 @@ class Signal {
   int nBit;                 // number of bits in cBits
   int nPhase;               // bi-phase stepper state
   float* pBit;              // read cursor over the frame's durations
-  float* pLead1;            // lead-in candidates, or null
-  float* pLead2;
+  const float* pLead1;      // lead-in candidates, or null
+  const float* pLead2;
   // The short/long threshold of the timed decoders (decodeX, decodeX2,
   // checkDecodeX) and of the gap test's branches; each test that reads it
   // sets it first.

@@ -32,6 +32,16 @@ TEST(FrameView, ReadsTheFrameUnderTest) {
   EXPECT_EQ(f.gap(), 1200);
 }
 
+TEST(FrameView, CountsTheStoredFloats) {
+  // Three bursts once, two repeated and their copy, then the four zeros.
+  SignalOver s({500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400}, 3, 2);
+  s.frame(0, 3);
+  const FrameView f = s->view();
+  EXPECT_EQ(f.storedCount(), 2 * (3 + 2 * 2) + 4);
+  EXPECT_EQ(f.durations() + f.storedCount(), s->pStoredEnd);
+  EXPECT_EQ(f.durations()[f.storedCount() - 1], 0);
+}
+
 TEST(FrameView, FramingAsTheSignalAnswersIt) {
   SignalOver s({500, 600, 700, 800}, 2, 0);
   s.frame(0, 2);

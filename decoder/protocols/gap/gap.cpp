@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "core/context_words.h"
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "core/timing.h"
 #include "protocols/gap/gap_util.h"
@@ -30,25 +31,27 @@ constexpr int kGenericMinBits = 12;
 
 // The ons are about equal (the longest on is at most the shortest
 // on plus the shortest burst, halved), or one of two known exceptions.
-bool equalOns(const Signal& s, float gap) {
-  const double base = double(s.sOn.min1) + s.sBurst.min1;
-  if (2.0 * s.sOn.max1 <= base) return true;
-  if (s.nFrameL == 25)  // one longer last on (the frame's final pulse)
-    return s.pFrame[48] == s.sOn.max1 && 2.0 * s.sOn.max2 <= base;
-  if (s.nFrameL == 33)  // wider on tolerance behind a long trailing gap
-    return gap >= 30.0 * s.sOn.min1 && base >= 1.5 * s.sOn.max1;
+bool equalOns(const FrameView& f, float gap) {
+  const setOn& on = f.on();
+  const double base = double(on.min1) + f.burst().min1;
+  if (2.0 * on.max1 <= base) return true;
+  if (f.length() == 25)  // one longer last on (the frame's final pulse)
+    return f[48] == on.max1 && 2.0 * on.max2 <= base;
+  if (f.length() == 33)  // wider on tolerance behind a long trailing gap
+    return gap >= 30.0 * on.min1 && base >= 1.5 * on.max1;
   return false;
 }
 
 // Split halfway across the widest gap between burst lengths; false
 // when the frame has no usable split. split = 0 marks a one-cluster frame.
 bool chooseSplit(Signal& s) {
-  const setBurst& b = s.sBurst;
+  const FrameView f = s.view();
+  const setBurst& b = f.burst();
   s.split = float(0.5 * (double(b.midLow) + b.midHigh));
-  if (s.nFrameL == 14) {
+  if (f.length() == 14) {
     if (s.split > b.max3) {
       // At most two long bursts: a 13-bit code framed by long offs.
-      if (s.pFrame[1] > s.split && s.pFrame[25] > s.split) {
+      if (f[1] > s.split && f[25] > s.split) {
         s.split = units(0.4, b.max1);
         return true;
       }
@@ -69,30 +72,33 @@ bool chooseSplit(Signal& s) {
 // Lead-in candidates in front of the frame and the frame gap G.
 // False when the frame has neither a lead-in nor a gap in front of it.
 bool findLeadIns(Signal& s, float T, float gap, float& G) {
+  const FrameView f = s.view();
   s.lead1Gap = s.lead2Gap = gap;
   s.pLead1 = s.pLead2 = nullptr;
   G = -1;
-  const double maxBurst = s.sBurst.max1;
-  float* repeatStart = s.pDuration + 2 * s.nSingle;
-  if (s.pFrame > s.pDuration) {
-    float* c1 = s.pFrame - 2;
+  const double maxBurst = f.burst().max1;
+  const float* durations = f.durations();
+  const float* repeatStart = f.repeatPart();
+  const int repeatBursts = f.repeatBursts();
+  if (f.begin() > durations) {
+    const float* c1 = f.begin() - 2;
     G = c1[1];
-    if (c1 > s.pDuration) {
+    if (c1 > durations) {
       float x = c1[-1];
       // The repeat part is preceded by its own last off when repeated.
-      if (s.nRepeat > 0 && c1 == repeatStart)
-        x = std::max(x, repeatStart[2 * s.nRepeat - 1]);
+      if (repeatBursts > 0 && c1 == repeatStart)
+        x = std::max(x, repeatStart[2 * repeatBursts - 1]);
       s.lead1Gap = std::min(gap, x);
     }
     if (double(c1[0]) + c1[1] > maxBurst && s.lead1Gap > T &&
         s.lead1Gap > 0.9 * c1[1])
       s.pLead1 = c1;
   }
-  if (s.nRepeat > 0 && s.pFrame == repeatStart) {
+  if (repeatBursts > 0 && f.begin() == repeatStart) {
     // The repeat part's last burst precedes it when the part is resent.
-    float* c2 = repeatStart + 2 * (s.nRepeat - 1);
+    const float* c2 = repeatStart + 2 * (repeatBursts - 1);
     G = std::max(G, c2[1]);
-    if (c2 > s.pDuration) s.lead2Gap = std::min(gap, c2[-1]);
+    if (c2 > durations) s.lead2Gap = std::min(gap, c2[-1]);
     if (double(c2[0]) + c2[1] > maxBurst && s.lead2Gap > T &&
         s.lead2Gap > 0.9 * c2[1]) {
       if (s.pLead1) {
@@ -110,8 +116,10 @@ bool findLeadIns(Signal& s, float T, float gap, float& G) {
 // Frames whose bursts form one cluster; only a few lengths have a
 // known coding. Sets split (and K for the Viewstar kind) or returns false.
 bool oneCluster(Signal& s, float G, int& K) {
-  const double onMax = s.sOn.max1, bMin = s.sBurst.min1, bMax = s.sBurst.max1;
-  switch (s.nFrameL) {
+  const FrameView f = s.view();
+  const double onMax = f.on().max1, bMin = f.burst().min1,
+               bMax = f.burst().max1;
+  switch (f.length()) {
     case 7:  // 6 bits of very short flashes, 100 .. 500 µs bursts
       if (onMax < 60 && bMin > 100 && bMax < 500 && G > 20000) {
         s.split = 260;
@@ -128,7 +136,7 @@ bool oneCluster(Signal& s, float G, int& K) {
       // 5 bits of short flashes in 7 .. 15 ms bursts, unmodulated or at a
       // carrier of many cycles per flash.
       if (onMax < 180 && bMin > 7000 && bMax < 15000 && G > 18000 &&
-          (s.unmodulated(s.sOn.max1) || s.nFrameFreq * onMax > 5e7)) {
+          (s.unmodulated(f.on().max1) || f.freq() * onMax > 5e7)) {
         s.split = 10000;
         return true;
       }
@@ -179,11 +187,11 @@ enum class EqualSymbol { kNone, kShort, kLong, kThomsonLong };
 // Which symbol every data burst is, by its off-to-on ratio (the last burst
 // carries no bit). kNone when a burst fits none or they are not all the
 // same.
-EqualSymbol equalBitsSymbol(const Signal& s) {
+EqualSymbol equalBitsSymbol(const FrameView& f) {
   int shorts = 0, longs = 0, thomsonLongs = 0;
-  const int bits = s.nFrameL - 1;
+  const int bits = f.length() - 1;
   for (int k = 0; k < bits; ++k) {
-    const double on = s.pFrame[2 * k], off = s.pFrame[2 * k + 1];
+    const double on = f[2 * k], off = f[2 * k + 1];
     if (off <= kShortMaxRatio * on)
       ++shorts;
     else if (off < kLongMaxRatio * on)
@@ -211,14 +219,15 @@ EqualSymbol equalBitsSymbol(const Signal& s) {
 // frame) off, which the branches compare dittos and bit offs with. False
 // when the frame's bursts are not all of one pulse-distance symbol.
 bool equalBitsSplit(Signal& s) {
-  const EqualSymbol symbol = equalBitsSymbol(s);
+  const FrameView f = s.view();
+  const EqualSymbol symbol = equalBitsSymbol(f);
   if (symbol == EqualSymbol::kNone) return false;
   setBurst& b = s.sBurst;
   if (symbol != EqualSymbol::kShort) {
     const double shortOffOns = symbol == EqualSymbol::kThomsonLong
                                    ? kThomsonShortOffOns
                                    : kShortOffOns;
-    const double on = s.sOn.min1, off = shortOffOns * on;
+    const double on = f.on().min1, off = shortOffOns * on;
     b.midLow = float(on + off);
     b.midHigh = b.min1;
     // The imagined short bursts are the frame's shortest: a branch that
@@ -227,7 +236,7 @@ bool equalBitsSplit(Signal& s) {
     b.min1 = b.midLow;
     s.sOff.min1 = std::min(s.sOff.min1, float(off));
   } else {
-    const double on = s.sOn.max1, off = kLongOffOns * on;
+    const double on = f.on().max1, off = kLongOffOns * on;
     b.midLow = b.max1;
     b.midHigh = float(on + off);
     s.sOff.max1 = std::max(s.sOff.max1, float(off));
@@ -270,15 +279,16 @@ constexpr LeadKind kFeelux{119.0 / 130, 1.8,          0.2,      56.0 / 65,
 constexpr LeadKind kSamsung36{0.7, 2.34, 1.17, 0.63, 33, 0.7 * 8 / 6, 0.3, 16};
 
 bool tryKind(Signal& s, const LeadKind& k, int& K) {
-  const double M = s.sBurst.max1;
+  const FrameView f = s.view();
+  const double M = f.burst().max1;
   float off;
   if (!s.lead_in(float(k.minSum * M), float(k.maxSum * M), float(k.maxOn * M),
                  float(k.minOff * M), float(M)))
     return false;
   // F[33] of a 13-burst frame lies behind the frame and may lie behind the
   // stored durations: then the kind does not fit.
-  if (!gaputil::frameAt(s, k.offIndex, off) || off != s.sOff.max1 ||
-      !(off > k.offFactor * s.sBurst.max2))
+  if (!gaputil::frameAt(s, k.offIndex, off) || off != f.off().max1 ||
+      !(off > k.offFactor * f.burst().max2))
     return false;
   s.split = float(k.split * M);
   K = k.kind;
@@ -288,17 +298,19 @@ bool tryKind(Signal& s, const LeadKind& k, int& K) {
 // Lead-in kinds of 13-, 18- and 38-burst frames. False when a
 // 13-burst frame is neither framed by a gap nor led by a long on.
 bool leadInKinds(Signal& s, float T, float G, int& K) {
-  const int n = s.nFrameL;
+  const FrameView f = s.view();
+  const int n = f.length();
   if (n == 38) {
     tryKind(s, kSamsung36, K);
     return true;
   }
   if (n != 13 && n != 18) return true;
-  if (n == 13 && !(G > T) && !(s.pLead1 && s.pLead1[0] >= s.sOff.max1) &&
-      !(s.pLead2 && s.pLead2[0] >= s.sOff.max1))
+  const float longestOff = f.off().max1;
+  if (n == 13 && !(G > T) && !(s.pLead1 && s.pLead1[0] >= longestOff) &&
+      !(s.pLead2 && s.pLead2[0] >= longestOff))
     return false;
   tryKind(s, kProton, K);
-  if (s.sBurst.max1 <= 2.8 * s.sBurst.min1) {
+  if (f.burst().max1 <= 2.8 * f.burst().min1) {
     if (!tryKind(s, kKonka, K)) tryKind(s, kSamsung36, K);
   } else {
     tryKind(s, kFeelux, K);
@@ -349,14 +361,15 @@ bool leadFramed(const float* lead, float leadGap) {
 // The generic result, "Gap-<on>-<split>-<bits>?", with the bytes
 // as device, sub-device and OBC and all bytes in hex in misc.
 void genericResult(Signal& s, float G) {
-  if (s.nPreemptLevel > 0 || s.sOff.max1 > kGenericMaxOff ||
+  const FrameView f = s.view();
+  if (s.nPreemptLevel > 0 || f.off().max1 > kGenericMaxOff ||
       s.nBit < kGenericMinBits)
     return;
-  if (!(G > 2.0 * s.sBurst.max1) && !leadFramed(s.pLead1, s.lead1Gap) &&
+  if (!(G > 2.0 * f.burst().max1) && !leadFramed(s.pLead1, s.lead1Gap) &&
       !leadFramed(s.pLead2, s.lead2Gap))
     return;
   const int n = s.nBit;
-  s.out.name.setF("Gap-%.0f-%.0f-%d?", double(s.sOn.max1), double(s.split), n);
+  s.out.name.setF("Gap-%.0f-%.0f-%d?", double(f.on().max1), double(s.split), n);
   s.out.setObc(int(s.getLsb(n - 8, 8)));
   if (n <= 16) {
     s.out.setDevice(int(s.getLsb(0, n - 8)));
@@ -381,13 +394,14 @@ const Signal::FrameNeeds Signal::needsGap =
 void Signal::gapTest(bool equalBits) {
   // A frame resumed from the caller's context may be longer than the bit
   // buffer holds: it is turned away before the capacity is asserted.
-  if (nFrameL < kMinBursts || nFrameL > kMaxBursts) return;
-  assert(nFrameL <= kMaxBursts && "nFrameL <= sizeof(cBits)*8+1");
-  const float gap = *pFrameEnd;
-  if (!equalOns(*this, gap)) return;
+  const FrameView f = view();
+  if (f.length() < kMinBursts || f.length() > kMaxBursts) return;
+  assert(f.length() <= kMaxBursts && "nFrameL <= sizeof(cBits)*8+1");
+  const float gap = f.gap();
+  if (!equalOns(f, gap)) return;
   // The shortest gap that can separate frames, kept as a float like the
   // other timing values of the test (it rounds once durations pass 2^24).
-  const float T = float(2.0 * sBurst.max1 - sBurst.min1);
+  const float T = float(2.0 * f.burst().max1 - f.burst().min1);
   if (!(gap > T)) return;
   if (!chooseSplit(*this)) return;
   float G;
@@ -400,7 +414,7 @@ void Signal::gapTest(bool equalBits) {
   }
   if (!leadInKinds(*this, T, G, K)) return;
   cleanup();
-  decodeX2(nFrameL - 1);  // the stop burst carries no bit
+  decodeX2(f.length() - 1);  // the stop burst carries no bit
   const GapFrame g{T, G, gap, K};
   if (runBranch(*this, g)) return;
   genericResult(*this, G);
@@ -410,7 +424,9 @@ void Signal::tryGap() { gapTest(false); }
 
 bool Signal::tryGapEqualBits() {
   if (!equalBitsOn) return false;
-  const gaputil::EqualBitsFrame frame{int((pFrame - pDuration) / 2), nFrameL};
+  const FrameView f = view();
+  const gaputil::EqualBitsFrame frame{int((f.begin() - f.durations()) / 2),
+                                      f.length()};
   if (frame.start < resumedFrameEnd(*this)) return false;
   // The rule imagines the missing symbol's bursts: the frame's own
   // statistics are put back whatever it found.

@@ -4,6 +4,7 @@
 #ifndef VESPIN_GAP_BRANCH_H
 #define VESPIN_GAP_BRANCH_H
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "core/timing.h"
 
@@ -23,7 +24,9 @@ inline bool leadInSplit(Signal& s, double minSum, double maxSum, double maxOn,
 }
 
 // True when a burst precedes the frame in the stored signal.
-inline bool hasBurstBefore(const Signal& s) { return s.pFrame > s.pDuration; }
+inline bool hasBurstBefore(const Signal& s) {
+  return s.view().begin() > s.view().durations();
+}
 
 }  // namespace gapbranch
 

@@ -9,32 +9,32 @@
 #ifndef VESPIN_GAP_UTIL_H
 #define VESPIN_GAP_UTIL_H
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
 
 namespace gaputil {
 
-// True when the duration at index `index` (counted from pDuration) is
-// stored. Works on indices so that no pointer outside the array is formed.
-inline bool storedIndex(const Signal& s, long index) {
-  return index >= 0 && index < s.pStoredEnd - s.pDuration;
+// The duration at index `index` (counted from f.durations()) into v; false
+// when it is not stored. Works on indices so that no pointer outside the
+// array is formed.
+inline bool storedAt(const FrameView& f, long index, float& v) {
+  if (index < 0 || index >= f.storedCount()) return false;
+  v = f.durations()[index];
+  return true;
 }
 
 // F[j] into v; false when it lies outside the stored durations.
 inline bool frameAt(const Signal& s, int j, float& v) {
-  long index = (s.pFrame - s.pDuration) + j;
-  if (!storedIndex(s, index)) return false;
-  v = s.pDuration[index];
-  return true;
+  const FrameView f = s.view();
+  return storedAt(f, (f.begin() - f.durations()) + j, v);
 }
 
 // P[j] into v; false when it lies outside the stored durations.
 inline bool afterGap(const Signal& s, int j, float& v) {
-  long index = (s.pFrameEnd - s.pDuration) + j;
-  if (!storedIndex(s, index)) return false;
-  v = s.pDuration[index];
-  return true;
+  const FrameView f = s.view();
+  return storedAt(f, (f.end() - f.durations()) + j, v);
 }
 
 // Absorbs ditto frames of `bursts` bursts behind the frame while

@@ -12,6 +12,7 @@
 
 #include "core/signal.h"
 #include "primitives/signal_over.h"
+#include "protocols/gap/gap_util.h"
 #include "support/signal_builder.h"
 #include "vespin.h"
 
@@ -331,3 +332,27 @@ TEST(Gap, HostileDurationsStayInBounds) {
   EXPECT_EQ(d[0].protocol, "NEC") << d[0];
   EXPECT_FALSE(anyGeneric(d));
 }
+
+namespace {
+
+// F[j] and P[j] read up to the last stored float (the last of the four
+// zeros) and report anything beyond it, or before the first, as not there.
+TEST(GapUtil, LookUpsStopAtTheStoredEdges) {
+  SignalOver s({500, 600, 700, 800}, 2, 0);
+  s.frame(1, 1);  // the frame is burst 1, its gap the last float given
+  const int stored = int(s->view().storedCount());
+  float v = -1;
+  EXPECT_TRUE(gaputil::frameAt(*s, stored - 3, v));  // the last zero
+  EXPECT_EQ(v, 0);
+  EXPECT_FALSE(gaputil::frameAt(*s, stored - 2, v));  // one past it
+  EXPECT_TRUE(gaputil::frameAt(*s, -2, v));           // the first on
+  EXPECT_EQ(v, 500);
+  EXPECT_FALSE(gaputil::frameAt(*s, -3, v));  // before it
+  EXPECT_TRUE(gaputil::afterGap(*s, stored - 4, v));
+  EXPECT_FALSE(gaputil::afterGap(*s, stored - 3, v));
+  EXPECT_TRUE(gaputil::afterGap(*s, -3, v));
+  EXPECT_EQ(v, 500);
+  EXPECT_FALSE(gaputil::afterGap(*s, -4, v));
+}
+
+}  // namespace
