@@ -165,10 +165,6 @@ std::string random_suffix() {
   return text;
 }
 
-}  // namespace
-
-namespace {
-
 // Gives the file at fd the owner and mode of the file it replaces.
 void take_over(int fd, const struct stat& st) {
   // Owner first: a change of owner clears the set-id bits.
