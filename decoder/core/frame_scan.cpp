@@ -95,16 +95,29 @@ class FrameGrowth {
   // returns its last burst.
   float* reach(int len) {
     float* p = s_.pFrame + 2 * done_;
-    for (; done_ < len - 1; ++done_, p += 2) {
-      if (!lastOn_) addOn(p);
-      lastOn_ = false;
-      // The old trailing gap becomes an interior off.
-      s_.total += p[1];
-      if (!late_)
-        s_.sBurst.insert(p);
-      else if (s_.sBurst.insertLate(p))
-        findMid(done_ + 1);
-      s_.sOff.insert(p + 1);
+    if (done_ < len - 1) {
+      // Kept in locals while the bursts go in: the durations could alias
+      // the Signal's fields as far as the compiler knows.
+      setOn on = s_.sOn;
+      setOff off = s_.sOff;
+      float total = s_.total;
+      for (; done_ < len - 1; ++done_, p += 2) {
+        if (!lastOn_) {
+          on.insert(p);
+          total += p[0];
+        }
+        lastOn_ = false;
+        // The old trailing gap becomes an interior off.
+        total += p[1];
+        if (!late_)
+          s_.sBurst.insert(p);
+        else if (s_.sBurst.insertLate(p))
+          findMid(done_ + 1);
+        off.insert(p + 1);
+      }
+      s_.sOn = on;
+      s_.sOff = off;
+      s_.total = total;
     }
     if (!lastOn_) addOn(p);
     lastOn_ = true;
@@ -223,14 +236,15 @@ class EndMasks {
     m_.resize(static_cast<size_t>(s.nSingle + 2 * s.nRepeat) + 1);
     masks_ = m_.data();
   }
-  // j is at least 1 (every frame has two bursts) and a stored burst.
-  unsigned at(int j) {
+  // The masks of the bursts up to j (a stored burst), indexed by burst;
+  // those of burst 1 on are worked out (every frame has two bursts).
+  const unsigned* upTo(int j) {
     for (; filled_ <= j; ++filled_) {
       const float* p = s_.pDuration + 2 * filled_;
       masks_[filled_] =
           needs_.mayMeetAtEnd(p[1], p[-2], p[-1], filled_ < s_.nSingle);
     }
-    return masks_[j];
+    return masks_;
   }
 
  private:
@@ -266,6 +280,7 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
   const float* p = s.pFrame + 2 * (len - 1);  // the frame's last burst
   const float* const onceEnd = s.pDuration + 2 * s.nSingle;
   unsigned live = kAllTests & ~atStart & needs.allowedAtLevel(s.nPreemptLevel);
+  const unsigned* endMask = ends.upTo(i + maxLen - 1);
   while (++len <= maxLen) {
     // The last burst becomes an interior one.
     total += p[0];
@@ -273,7 +288,7 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
     longestBurst = std::max(longestBurst, setBurst::sumOf(p));
     longestOff = std::max(longestOff, p[1]);
     p += 2;
-    unsigned run = needs.allowedAt(len) & live & ends.at(i + len - 1);
+    unsigned run = needs.allowedAt(len) & live & endMask[i + len - 1];
     if (run == 0) continue;
     const float gap = p[1];
     if (gap < longestBurst) run &= ~needs.gapOverBursts();
