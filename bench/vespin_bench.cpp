@@ -30,20 +30,19 @@
 
 namespace {
 
-// Decodes one signal completely through the decoding API; returns the
-// number of Vespin calls. Like the export, it makes one call more after the
-// last decoding it keeps. With names, the decodings' names are appended.
-int decodeAll(const bench::BenchSignal& s, vespin::Decoding& d,
-              std::string* names = nullptr) {
+// Decodes one signal completely through the decoding API, as the export
+// does (with the call after the limit); returns the number of Vespin calls,
+// which is one more than the decodings kept. With names, the decodings'
+// names are appended.
+int decodeAll(const bench::BenchSignal& s, std::string* names = nullptr) {
   // A fresh copy of the durations per code, as the export makes.
-  vespin::DecodingCalls calls(s.data, s.freq, s.bursts(), 0);
-  int made = 0;
-  for (int found = 0;; ++found) {
-    ++made;
-    if (!calls.next(d) || found == vespin::kMaxDecodings) break;
-    if (names) *names += std::string(names->empty() ? "" : ", ") + d.protocol;
-  }
-  return made;
+  const std::vector<vespin::Decoding> found =
+      vespin::decodeAll(s.data, s.freq, s.bursts(), 0,
+                        {vespin::kMaxDecodings, /*callAfter=*/true});
+  if (names)
+    for (const vespin::Decoding& d : found)
+      *names += std::string(names->empty() ? "" : ", ") + d.protocol;
+  return static_cast<int>(found.size()) + 1;
 }
 
 const std::vector<bench::BenchSignal>& mix() {
@@ -52,10 +51,9 @@ const std::vector<bench::BenchSignal>& mix() {
 }
 
 void BM_VespinMix(benchmark::State& state) {
-  vespin::Decoding work;
   int64_t calls = 0, signals = 0;
   for (auto _ : state) {
-    for (const bench::BenchSignal& s : mix()) calls += decodeAll(s, work);
+    for (const bench::BenchSignal& s : mix()) calls += decodeAll(s);
     signals += static_cast<int64_t>(mix().size());
   }
   state.counters["calls/s"] = benchmark::Counter(static_cast<double>(calls),
@@ -67,9 +65,8 @@ BENCHMARK(BM_VespinMix)->Unit(benchmark::kMicrosecond);
 
 void BM_VespinSignal(benchmark::State& state) {
   const bench::BenchSignal& s = mix()[static_cast<size_t>(state.range(0))];
-  vespin::Decoding work;
   int64_t calls = 0;
-  for (auto _ : state) calls += decodeAll(s, work);
+  for (auto _ : state) calls += decodeAll(s);
   state.SetLabel(s.name);
   state.counters["calls/s"] = benchmark::Counter(static_cast<double>(calls),
                                                  benchmark::Counter::kIsRate);
@@ -118,10 +115,9 @@ int countRun(int argc, char** argv) {
   }
   long long durations = 0, codes = 0;
   if (paths.empty()) {
-    vespin::Decoding work;
     for (long n = 0; n < repeat; ++n)
       for (const bench::BenchSignal& s : mix()) {
-        decodeAll(s, work);
+        decodeAll(s);
         durations += static_cast<long long>(s.data.size());
         ++codes;
       }
@@ -147,10 +143,9 @@ int main(int argc, char** argv) {
     return countRun(argc, argv);
   // What the mix decodes as, so that a figure is read against the right
   // work.
-  vespin::Decoding work;
   for (const bench::BenchSignal& s : mix()) {
     std::string names;
-    int calls = decodeAll(s, work, &names);
+    int calls = decodeAll(s, &names);
     std::printf("%-18s %3d bursts, %d calls: %s\n", s.name.c_str(), s.bursts(),
                 calls, names.empty() ? "(nothing)" : names.c_str());
   }

@@ -15,7 +15,7 @@
 //
 // Build on its own against the readers' sources:
 //   clang++ -std=c++17 -g -fsanitize=fuzzer,address,undefined \
-//     -Itools/vespin fuzz/parsers_fuzz.cpp \
+//     -Itools/vespin -Itools/common -Idecoder/api fuzz/parsers_fuzz.cpp \
 //     $(ls tools/vespin/*.cpp | grep -v -e main.cpp -e decoding.cpp \
 //       -e export_output.cpp) -o parsers_fuzz
 #include <cstdint>
@@ -28,7 +28,7 @@
 
 #include "broadlink_input.h"
 #include "captured_signal.h"
-#include "decoding.h"
+#include "decoding_record.h"
 #include "input_reader.h"
 #include "output_format.h"
 
@@ -59,7 +59,7 @@ void checkSignal(const CapturedSignal& s, int freq) {
   if (s.line <= 0) fail("signal without its line");
   // The JSON object and the text header of the signal, with a made-up
   // decoding.
-  Decoding d;
+  vespin::Decoding d;
   d.protocol = "P";
   for (char c : jsonObject("f", s, {d}, true))
     if (static_cast<unsigned char>(c) < 0x20) fail("raw control byte in JSON");
@@ -91,7 +91,7 @@ void checkPacketReaders(const std::string& text, int freq) {
 void checkText(std::string_view text) {
   for (char c : jsonString(text))
     if (static_cast<unsigned char>(c) < 0x20) fail("raw control byte in JSON");
-  Decoding d;
+  vespin::Decoding d;
   d.protocol = std::string(text);
   d.misc = std::string(text);
   d.error = std::string(text);

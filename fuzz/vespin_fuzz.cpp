@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the decoder entry Vespin over arbitrary durations, counts,
-// options and starting context words, called until it reports no further
-// decoding, as the export calls it.
+// options and starting context words, called through the decoding API until
+// it reports no further decoding, as the programs call it.
 //
-// Every buffer the decoder sees has exactly the size the interface promises
-// (the durations the counts ask for, ten context words, 256 bytes per
+// The API's calls go to a checking entry that hands Vespin buffers of
+// exactly the size the interface promises (the durations the counts ask
+// for, ten context words, room for 255 characters and the terminator per
 // text), so AddressSanitizer reports any access beyond them. The texts are
 // filled with a non-zero pattern before each call, so a text left without
 // its terminator within 255 characters is caught as well.
@@ -24,7 +25,7 @@
 
 #include "core/frame_scan.h"
 #include "core/rescan_memo.h"
-#include "vespin.h"
+#include "decodings.h"
 #include "vespin_input.h"
 
 using namespace vespin;
@@ -32,74 +33,100 @@ using namespace vespin;
 namespace {
 
 constexpr char kFill = 'A';  // pattern of the texts before a call
+constexpr size_t kTextBytes = kTextRoom + 1;
+
+// The exact-size buffers of one input and what its calls record. libFuzzer
+// runs one input at a time, and the checking entry has the C signature, so
+// they live here.
+struct Harness {
+  size_t durations = 0;
+  std::unique_ptr<int[]> bursts;
+  std::unique_ptr<unsigned[]> context;
+  std::unique_ptr<char[]> text[3];
+  bool acts = false;  // enough bursts for the decoder to act on
+  int calls = 0;
+  std::string trace;  // every call's outputs and context words
+} h;
+
+void failText(const char* which) {
+  std::fprintf(stderr, "Vespin call %d left the %s text unterminated\n",
+               h.calls, which);
+  std::abort();
+}
 
 // One call's outputs and context words as text.
-std::string describe(const vfuzz::Outputs& o, const unsigned* context) {
+std::string describe(const char* protocol, int device, int subDevice, int obc,
+                     const int* hex, const char* misc, const char* error,
+                     const unsigned* context) {
   char line[1200];
   std::snprintf(line, sizeof line, "%.255s|%d|%d|%d|%d|%d|%d|%d|%.255s|%.255s",
-                o.protocol, o.device, o.subDevice, o.obc, o.hex[0], o.hex[1],
-                o.hex[2], o.hex[3], o.misc, o.error);
+                protocol, device, subDevice, obc, hex[0], hex[1], hex[2],
+                hex[3], misc, error);
   std::string text = line;
   for (int i = 0; i < vfuzz::kContextWords; ++i)
     text += " " + std::to_string(context[i]);
   return text + "\n";
 }
 
-void failText(const char* which, int call) {
-  std::fprintf(stderr, "Vespin call %d left the %s text unterminated\n", call,
-               which);
-  std::abort();
+// The entry the API calls: Vespin on the harness's exact-size buffers
+// (the API's durations and context words copied in and back out), the
+// texts checked, then handed to the API.
+void checkedVespin(unsigned* context, int* bursts, int freq, int single,
+                   int repeat, char* protocol, int* device, int* subDevice,
+                   int* obc, int* hex, char* misc, char* error) {
+  std::copy(bursts, bursts + h.durations, h.bursts.get());
+  std::copy(context, context + vfuzz::kContextWords, h.context.get());
+  char* texts[3] = {h.text[0].get(), h.text[1].get(), h.text[2].get()};
+  for (char* t : texts) std::memset(t, kFill, kTextBytes);
+  Vespin(h.context.get(), h.bursts.get(), freq, single, repeat, texts[0],
+         device, subDevice, obc, hex, texts[1], texts[2]);
+  ++h.calls;
+  std::copy(h.bursts.get(), h.bursts.get() + h.durations, bursts);
+  std::copy(h.context.get(), h.context.get() + vfuzz::kContextWords, context);
+  if (!h.acts) {
+    // Too few bursts: nothing may have been touched.
+    for (char* t : texts)
+      for (size_t i = 0; i < kTextBytes; ++i)
+        if (t[i] != kFill) failText("untouched");
+    protocol[0] = '\0';  // ends the sequence
+    return;
+  }
+  if (!std::memchr(texts[0], 0, kTextBytes)) failText("protocol");
+  if (!std::memchr(texts[1], 0, kTextBytes)) failText("misc");
+  if (!std::memchr(texts[2], 0, kTextBytes)) failText("error");
+  std::memcpy(protocol, texts[0], kTextBytes);
+  std::memcpy(misc, texts[1], kTextBytes);
+  std::memcpy(error, texts[2], kTextBytes);
+  h.trace +=
+      describe(protocol, *device, *subDevice, *obc, hex, misc, error, context);
+}
+
+// The whole call sequence of c through the API; returns its trace.
+std::string decodeInput(const vfuzz::Call& c) {
+  DecodingCalls calls(c.bursts, c.freq, c.single, c.repeat, checkedVespin);
+  calls.setOptions(c.device, c.subDevice);
+  std::copy(c.context, c.context + vfuzz::kContextWords, calls.context());
+  h.calls = 0;
+  h.trace.clear();
+  decodeAll(calls, {vfuzz::kMaxCalls});
+  return h.trace;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vfuzz::Call c = vfuzz::parse(data, size);
-  // Heap copies of exactly the promised sizes.
-  std::unique_ptr<int[]> bursts(new int[c.bursts.size()]);
-  std::copy(c.bursts.begin(), c.bursts.end(), bursts.get());
-  std::unique_ptr<unsigned[]> context(new unsigned[vfuzz::kContextWords]);
-  std::copy(c.context, c.context + vfuzz::kContextWords, context.get());
-  std::unique_ptr<char[]> text[3];
-  char* texts[3];
-  for (int i = 0; i < 3; ++i) {
-    text[i].reset(new char[vfuzz::kTextRoom]);
-    texts[i] = text[i].get();
-  }
-  const bool acts = c.single + c.repeat >= 2;
-  int calls = 0;
-  auto call = [&](vfuzz::Call& in, vfuzz::Outputs& o) {
-    for (char* t : texts) std::memset(t, kFill, vfuzz::kTextRoom);
-    Vespin(context.get(), bursts.get(), in.freq, in.single, in.repeat,
-           o.protocol, &o.device, &o.subDevice, &o.obc, o.hex, o.misc, o.error);
-  };
-  auto after = [&](vfuzz::Outputs& o) {
-    ++calls;
-    if (!acts) {
-      // Too few bursts: nothing may have been touched.
-      for (char* t : texts)
-        for (size_t i = 0; i < vfuzz::kTextRoom; ++i)
-          if (t[i] != kFill) failText("untouched", calls);
-      o.protocol[0] = '\0';  // ends the sequence
-      return;
-    }
-    if (!std::memchr(o.protocol, 0, vfuzz::kTextRoom))
-      failText("protocol", calls);
-    if (!std::memchr(o.misc, 0, vfuzz::kTextRoom)) failText("misc", calls);
-    if (!std::memchr(o.error, 0, vfuzz::kTextRoom)) failText("error", calls);
-  };
+  h.durations = c.bursts.size();
+  h.bursts.reset(new int[h.durations]);
+  h.context.reset(new unsigned[vfuzz::kContextWords]);
+  for (auto& t : h.text) t.reset(new char[kTextBytes]);
+  h.acts = c.single + c.repeat >= 2;
+
   const unsigned long writes = rescan::staticWriteCount();
-  std::string withMemo, withoutMemo;
-  vfuzz::runSequence(c, texts, call, [&](vfuzz::Outputs& o) {
-    after(o);
-    withMemo += describe(o, context.get());
-  });
-  if (!acts || rescan::staticWriteCount() != writes) return 0;
-  std::copy(c.context, c.context + vfuzz::kContextWords, context.get());
+  const std::string withMemo = decodeInput(c);
+  if (!h.acts || rescan::staticWriteCount() != writes) return 0;
   rescan::setEnabled(false);
-  vfuzz::runSequence(c, texts, call, [&](vfuzz::Outputs& o) {
-    withoutMemo += describe(o, context.get());
-  });
+  const std::string withoutMemo = decodeInput(c);
   rescan::setEnabled(true);
   if (rescan::staticWriteCount() != writes) return 0;
   if (withMemo != withoutMemo) {
@@ -107,12 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  withMemo.c_str(), withoutMemo.c_str());
     std::abort();
   }
-  std::string plain;
-  std::copy(c.context, c.context + vfuzz::kContextWords, context.get());
   scan::setSkipping(false);
-  vfuzz::runSequence(c, texts, call, [&](vfuzz::Outputs& o) {
-    plain += describe(o, context.get());
-  });
+  const std::string plain = decodeInput(c);
   scan::setSkipping(true);
   if (rescan::staticWriteCount() == writes && withMemo != plain) {
     std::fprintf(stderr, "the skipping scan changed a decoding:\n%s--\n%s",

@@ -129,40 +129,9 @@ inline std::vector<uint8_t> serialize(const Call& c) {
   return out;
 }
 
-// Room of each output text: 255 characters and the terminator.
-constexpr size_t kTextRoom = 256;
-// Calls per sequence: far more than any signal has decodings (the export
-// stops at ten).
+// Calls per sequence: far more than any signal has decodings (the
+// programs stop at ten).
 constexpr int kMaxCalls = 64;
-
-// One call's outputs.
-struct Outputs {
-  char* protocol;
-  char* misc;
-  char* error;
-  int device, subDevice, obc;
-  int hex[4];
-};
-
-// Runs the call sequence of c as the export does: the same context array
-// for every call, the options set again before each one, until the name
-// comes back empty (at most kMaxCalls calls). call(ctx, outputs) makes one
-// decoder call; after(outputs) checks or records its results. The texts
-// are kTextRoom bytes each, provided by the caller in texts[3]. Returns the
-// number of calls made.
-template <class CallFn, class AfterFn>
-int runSequence(Call& c, char* const texts[3], CallFn call, AfterFn after) {
-  int calls = 0;
-  while (calls < kMaxCalls) {
-    Outputs o{texts[0], texts[1], texts[2], c.device, c.subDevice, -1, {}};
-    for (int& h : o.hex) h = -1;
-    call(c, o);
-    after(o);
-    ++calls;
-    if (o.protocol[0] == '\0') break;
-  }
-  return calls;
-}
 
 }  // namespace vfuzz
 

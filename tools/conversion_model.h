@@ -33,10 +33,11 @@ struct RemoteParam {
 
 struct RemoteInfo {
   std::string name;
-  std::string type;                 // "SPACE_ENC", "RC5", "RAW_CODES", ...
-  std::vector<RemoteParam> params;  // in document order, "bits" to "ignore_mask"
-  int freq;                         // carrier in Hz (default applied; 0 never)
-  int duty_cycle;                   // percent; 0 means unset
+  std::string type;  // "SPACE_ENC", "RC5", "RAW_CODES", ...
+  std::vector<RemoteParam>
+      params;      // in document order, "bits" to "ignore_mask"
+  int freq;        // carrier in Hz (default applied; 0 never)
+  int duty_cycle;  // percent; 0 means unset
 };
 
 // One decoder result. Absent numbers are -1, as the decoder reports them.
@@ -52,7 +53,7 @@ struct Decoding {
 
 struct CodeInfo {
   std::string name;
-  uint32_t codeno = 0;   // low 32 bits of the code value
+  uint32_t codeno = 0;    // low 32 bits of the code value
   bool rendered = false;  // false: LIRC could not render the code
   int length = 0;         // durations the code put into the buffer
   // Rendered durations in microseconds, mark first; the last one is the
@@ -62,7 +63,7 @@ struct CodeInfo {
   int freq = 0;        // carrier in Hz as LIRC holds it (0: unset/default)
   int duty_cycle = 0;  // percent, 0: unset
   std::string ccf;     // the Pronto words, space separated
-  std::vector<Decoding> decodings;  // at most kMaxDecodings
+  std::vector<Decoding> decodings;  // at most vespin::kMaxDecodings
 };
 
 // Counts of one conversion, for summaries.

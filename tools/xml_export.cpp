@@ -115,7 +115,7 @@ RemoteInfo remote_info(const ir_remote& r) {
 // Fills code (its room kept from the code before) with one rendered and
 // decoded code of the remote.
 void code_info(CodeInfo& code, ir_remote* remote, ir_ncode* c,
-               VespinEntry entry) {
+               vespin::Entry entry) {
   code.name.assign(text_of(c->name));
   code.codeno = low32(c->code);
   Rendering r = lirc_render(remote, c);
@@ -152,7 +152,7 @@ class Fanout {
 };
 
 // Hands one remote to the writers; returns whether it was selected.
-bool do_remote(Fanout& to, ir_remote* remote, VespinEntry entry) {
+bool do_remote(Fanout& to, ir_remote* remote, vespin::Entry entry) {
   if (selected_remote && *selected_remote != text_of(remote->name))
     return false;
   RemoteInfo info = remote_info(*remote);
@@ -228,7 +228,7 @@ std::string creation_date(const char* source_date_epoch) {
   return date;
 }
 
-int xml_export(VespinEntry entry, Writer* observer) {
+int xml_export(vespin::Entry entry, Writer* observer) {
   const Format* format = find_format(output_format);
   if (format == nullptr) fatal("%s: unknown format\n", progname);
   std::string path =

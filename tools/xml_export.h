@@ -16,7 +16,7 @@ namespace tavrel {
 // remotes and, with announce_success, prints the success message; when
 // observer is not null it is given the very same calls as the writer.
 // Returns 1; a failure to open or write the output ends the run.
-int xml_export(VespinEntry entry = Vespin, Writer* observer = nullptr);
+int xml_export(vespin::Entry entry = Vespin, Writer* observer = nullptr);
 
 // Protocol type text of a remote's flags (and its rc6_mask).
 const char* lirc_type_string(int flags, unsigned long long rc6_mask);

@@ -3,7 +3,12 @@
 
 #include <utility>
 
+#include "core/report.h"
+
 namespace vespin {
+
+// The callers' room and the decoder's bound on its writes are one fact.
+static_assert(kTextRoom + 1 == kTextSize, "text room and text size differ");
 
 DecodingCalls::DecodingCalls(std::vector<int> bursts, int freq, int once,
                              int repeat, Entry entry)
@@ -36,14 +41,29 @@ bool DecodingCalls::next(Decoding& d) {
   return !d.protocol.empty();
 }
 
-std::vector<Decoding> decodeAll(std::vector<int> bursts, int freq, int once,
-                                int repeat, int maxDecodings, Entry entry) {
-  DecodingCalls calls(std::move(bursts), freq, once, repeat, entry);
+std::vector<Decoding> decodeAll(DecodingCalls& calls, const Limit& limit,
+                                bool* limited) {
   std::vector<Decoding> decodings;
+  if (limited) *limited = false;
   Decoding d;
-  while (static_cast<int>(decodings.size()) < maxDecodings && calls.next(d))
+  for (;;) {
+    const bool full = static_cast<int>(decodings.size()) >= limit.decodings;
+    if (full && !limit.callAfter) break;
+    if (!calls.next(d)) break;
+    if (full) {
+      if (limited) *limited = true;
+      break;
+    }
     decodings.push_back(d);
+  }
   return decodings;
+}
+
+std::vector<Decoding> decodeAll(std::vector<int> bursts, int freq, int once,
+                                int repeat, const Limit& limit, Entry entry,
+                                bool* limited) {
+  DecodingCalls calls(std::move(bursts), freq, once, repeat, entry);
+  return decodeAll(calls, limit, limited);
 }
 
 }  // namespace vespin

@@ -2,7 +2,6 @@
 // The finishing step: the first decoding of a call, the frames after it that
 // repeat it (copies) or belong to it (merges), the name adjustments, the
 // extended context words and the repeat summary.
-#include <cstdio>
 #include <cstring>
 
 #include "core/context_words.h"
@@ -16,12 +15,10 @@ namespace {
 constexpr float kLastFrameGap = 200000;  // us: after such a gap no copies
 using namespace ctxword;
 
-// Frame kinds written into context word 8.
-constexpr int kKindCopies = 1;
-constexpr int kKindDittos = 3;
-constexpr int kKindX10 = 4;
-constexpr int kKindGap = 8;
-constexpr int kKindOldRCA = 11;
+// The X10 key-up frame turns an X10 decoding into a start frame.
+constexpr FrameKind kKindX10 = kKindStartRepeats;
+// The old RCA form has a longer lead-in.
+constexpr FrameKind kKindOldRCA = kKindTimingForm;
 
 struct Context {
   unsigned w0 = 0, w1 = 0;
@@ -41,36 +38,19 @@ struct Decoding {
   char name[kTextSize];
   char misc[kTextSize];
   int device, subDevice, obc, hex[4];
-  int frameKind, nextKind, altForm;
+  FrameKind frameKind, nextKind;
+  int altForm;
 };
 
-// Copies at most 255 characters and the terminator.
-void copyText(char* to, const char* from) {
-  size_t n = 0;
-  while (n + 1 < static_cast<size_t>(kTextSize) && from[n] != 0) {
-    to[n] = from[n];
-    ++n;
-  }
-  to[n] = 0;
-}
-
-// Appends as much of `from` as the caller's 255 characters still hold.
-void appendText(char* to, const char* from) {
-  size_t n = std::strlen(to);
-  while (n + 1 < static_cast<size_t>(kTextSize) && *from != 0)
-    to[n++] = *from++;
-  to[n] = 0;
-}
-
 void keep(const Signal& s, Decoding& d) {
-  copyText(d.name, s.pProtocol);
-  copyText(d.misc, s.pMisc);
+  Text(d.name).set(s.out.name.str());
+  Text(d.misc).set(s.out.misc.str());
   d.device = *s.pDevice;
   d.subDevice = *s.pSubDevice;
   d.obc = *s.pOBC;
   for (int k = 0; k < 4; ++k) d.hex[k] = s.pHex[k];
-  d.frameKind = s.nFrameKind;
-  d.nextKind = s.nNextKind;
+  d.frameKind = s.out.frameKind;
+  d.nextKind = s.out.nextKind;
   d.altForm = s.altForm;
 }
 
@@ -98,21 +78,30 @@ bool pairAt(const char* text, size_t pos, const char* a, const char* b) {
 // What a look-ahead pass decided about the latest decoding.
 enum class Verdict { kNext, kMerge, kStop };
 
+// A byte as two upper-case hexadecimal digits, the way names and misc
+// texts write it.
+struct HexByte {
+  char text[3];
+};
+HexByte hexByte(int byte) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  return {{kDigits[(byte >> 4) & 15], kDigits[byte & 15], 0}};
+}
+
 // The Solidtek companion rule: the frame that follows a Solidtek keyboard
 // decoding may be its own second reading (merge) or a new key (stop).
 Verdict solidtekCompanion(Signal& s, const Decoding& first) {
   const int v = equals(first.name, "Solidtek16") ? first.obc : first.subDevice;
   const int w8 = (s.msb(first.device, 4) * 8 + s.msb(v, 3)) & 0xFF;
-  char t[8];
-  std::snprintf(t, sizeof t, "%02X", w8);
-  const char* name = s.pProtocol;
-  if (equals(t, "00") &&
-      (equals(name, "Blaupunkt{prefix}") ||
-       (equals(name, "DirecTV") && *s.pDevice == 0 && *s.pOBC == 0)))
+  const HexByte t = hexByte(w8);
+  const char* name = s.out.name.str();
+  if (w8 == 0 && (equals(name, "Blaupunkt{prefix}") ||
+                  (equals(name, "DirecTV") && *s.pDevice == 0 && *s.pOBC == 0)))
     return Verdict::kMerge;
-  if (begins(name, "S:") && pairAt(name, 5, t, nullptr)) return Verdict::kMerge;
-  std::snprintf(t, sizeof t, "%02X", 255 - w8);
-  if (equals(name, "XX") && begins(s.pMisc, t)) return Verdict::kMerge;
+  if (begins(name, "S:") && pairAt(name, 5, t.text, nullptr))
+    return Verdict::kMerge;
+  if (equals(name, "XX") && begins(s.out.misc.str(), hexByte(255 - w8).text))
+    return Verdict::kMerge;
   return Verdict::kStop;
 }
 
@@ -164,7 +153,7 @@ void Finisher::run() {
   start_ = s_.nFrames == 0 ? live(s_)
                            : Context{static_cast<unsigned>(s_.zContext[0]),
                                      static_cast<unsigned>(s_.zContext[1])};
-  if (s_.pError[0] != 0 || s_.pProtocol[0] == 0) return;
+  if (!s_.out.error.empty() || s_.out.name.empty()) return;
   do pass();
   while (!stop_ && state_ <= 0);
 
@@ -176,7 +165,7 @@ void Finisher::run() {
   writeOutputs();
   writeExtendedWords();
   writeSummary();
-  s_.pError[0] = 0;
+  s_.out.error.clear();
 }
 
 void Finisher::pass() {
@@ -215,14 +204,14 @@ void Finisher::pass() {
 
 Verdict Finisher::judge(Context w, int lead) {
   Signal& s = s_;
-  const char* name = s.pProtocol;
-  if (s.pError[0] != 0 || name[0] == 0) return Verdict::kStop;
+  const char* name = s.out.name.str();
+  if (!s.out.error.empty() || name[0] == 0) return Verdict::kStop;
 
   // Copy: the same decoding again, right where the previous frame ended.
   if (equals(name, first_.name) && *s.pDevice == first_.device &&
       *s.pSubDevice == first_.subDevice && *s.pOBC == first_.obc &&
-      equals(s.pMisc, first_.misc) && s.nDittos == 0 && s.altForm == 0 &&
-      endOf(prev_) == startOf(w) - lead && state_ == 0)
+      equals(s.out.misc.str(), first_.misc) && s.nDittos == 0 &&
+      s.altForm == 0 && endOf(prev_) == startOf(w) - lead && state_ == 0)
     return Verdict::kNext;
 
   // Gap upgrade: a named reading one burst on replaces a generic one.
@@ -254,8 +243,8 @@ Verdict Finisher::judge(Context w, int lead) {
       *s.pOBC == first_.obc && s.pHex[0] == first_.hex[0]) {
     if (first_.altForm != 0) {
       first_.frameKind = kKindX10;
-      first_.nextKind = -1;
-      first_.misc[0] = 0;
+      first_.nextKind = kKindUnset;
+      Text(first_.misc).clear();
       first_.altForm = 0;
     }
     return Verdict::kNext;
@@ -267,7 +256,7 @@ Verdict Finisher::judge(Context w, int lead) {
     return solidtekCompanion(s, first_);
 
   if (begins(first_.name, "Sony") && begins(name, "Async") &&
-      sonyAsync(s.pMisc))
+      sonyAsync(s.out.misc.str()))
     return Verdict::kMerge;
 
   if ((equals(first_.name, "XMP") || begins(first_.name, "XMP-")) &&
@@ -289,26 +278,23 @@ Verdict Finisher::judge(Context w, int lead) {
 
 void Finisher::adjustName() {
   Decoding& d = first_;
-  const size_t n = std::strlen(d.name);
-  char* end = d.name + n;
-  const size_t room = kTextSize - n;
+  Text name(d.name);
   if (equals(d.name, "NEC") || equals(d.name, "NECx") ||
       equals(d.name, "48-NEC")) {
     const bool repeats = frameCount_ > 1 || (s_.nDittos == 0 && s_.nRepeat > 6);
-    std::snprintf(end, room, "%s%.*s", repeats ? "2" : "",
-                  static_cast<int>(sizeof s_.pSuffix), s_.pSuffix);
+    name.appendF("%s%s", repeats ? "2" : "", s_.pSuffix);
   } else if (equals(d.name, "JVC")) {
     if (d.altForm == 0) {
-      std::snprintf(end, room, "{2}");
+      name.append("{2}");
       d.frameKind = kKindCopies;
     }
   } else if (begins(d.name, "RCA")) {
     if (d.altForm != 0) {
-      std::snprintf(end, room, "(Old)");
+      name.append("(Old)");
       d.frameKind = kKindOldRCA;
     }
   } else if (begins(d.name, "Gap-") || begins(d.name, "??")) {
-    d.frameKind = kKindGap;
+    d.frameKind = kKindGeneric;
   }
 }
 
@@ -318,8 +304,8 @@ void Finisher::writeOutputs() {
   *s_.pSubDevice = first_.subDevice;
   *s_.pOBC = first_.obc;
   for (int k = 0; k < 4; ++k) s_.pHex[k] = first_.hex[k];
-  copyText(s_.pProtocol, first_.name);
-  if (first_.frameKind == -1) {
+  s_.out.name.set(first_.name);
+  if (first_.frameKind == kKindUnset) {
     if (dittoCount_ < 1) {
       first_.frameKind = kKindCopies;
     } else {
@@ -366,28 +352,27 @@ void Finisher::writeExtendedWords() {
 
 void Finisher::writeSummary() {
   if (s_.hasRepeatPart != 0) {
-    copyText(s_.pMisc, first_.misc);
+    s_.out.misc.set(first_.misc);
     return;
   }
   const int F = frameCount_, D = dittoCount_;
-  char summary[kTextSize];
-  if (F == 1 && D < 1)
-    std::snprintf(summary, sizeof summary, "no repeat");
-  else if (F == 2 && D < 1)
-    std::snprintf(summary, sizeof summary, "+ 1 copy");
-  else if (D < 1)
-    std::snprintf(summary, sizeof summary, "+ %d copies", F - 1);
-  else if (F == 1 && D == 1)
-    std::snprintf(summary, sizeof summary, "+ 1 ditto");
-  else if (F == 1)
-    std::snprintf(summary, sizeof summary, "+ %d dittos", D);
-  else
-    std::snprintf(summary, sizeof summary, "+ %d dittos, %d copies", D, F - 1);
   // The summary, then the protocol's own remark after a colon.
-  copyText(s_.pMisc, summary);
+  Text& misc = s_.out.misc;
+  if (F == 1 && D < 1)
+    misc.set("no repeat");
+  else if (F == 2 && D < 1)
+    misc.set("+ 1 copy");
+  else if (D < 1)
+    misc.setF("+ %d copies", F - 1);
+  else if (F == 1 && D == 1)
+    misc.set("+ 1 ditto");
+  else if (F == 1)
+    misc.setF("+ %d dittos", D);
+  else
+    misc.setF("+ %d dittos, %d copies", D, F - 1);
   if (first_.misc[0] != 0) {
-    appendText(s_.pMisc, ": ");
-    appendText(s_.pMisc, first_.misc);
+    misc.append(": ");
+    misc.append(first_.misc);
   }
 }
 }  // namespace

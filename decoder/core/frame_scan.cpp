@@ -54,10 +54,11 @@ void recordContext(Signal& s, unsigned start) {
 // A test reported on the frame starting at burst i: its preemption request
 // takes effect and the context is recorded.
 void claim(Signal& s, int i) {
-  if (s.nPendingLevel > s.nPreemptLevel ||
-      (s.nPendingLevel == s.nPreemptLevel && s.nPendingSpan > s.nPreemptSpan)) {
-    s.nPreemptLevel = s.nPendingLevel;
-    s.nPreemptSpan = s.nPendingSpan;
+  if (s.out.pendingLevel > s.nPreemptLevel ||
+      (s.out.pendingLevel == s.nPreemptLevel &&
+       s.out.pendingSpan > s.nPreemptSpan)) {
+    s.nPreemptLevel = s.out.pendingLevel;
+    s.nPreemptSpan = s.out.pendingSpan;
   }
   recordContext(s, static_cast<unsigned>(i));
 }
@@ -182,7 +183,7 @@ bool runTests(Signal& s, int i, FrameGrowth& growth, int len,
     s.nFrameL = len;
     (s.*funcs[s.nDecoder])();
     ++s.nDecoder;
-    if (s.pProtocol[0] != 0) {
+    if (!s.out.name.empty()) {
       claim(s, i);
       return true;
     }
@@ -311,7 +312,9 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
 }  // namespace
 
 void Signal::scanFrames() {
-  pProtocol[0] = pMisc[0] = pError[0] = 0;
+  out.name.clear();
+  out.misc.clear();
+  out.error.clear();
   *pDevice = *pSubDevice = *pOBC = -1;
   for (int k = 0; k < 4; ++k) pHex[k] = -1;
 
@@ -321,7 +324,7 @@ void Signal::scanFrames() {
   nFrameL = static_cast<int>(w1 >> kLengthShift) + 2;
   nDecoder = w1 & kTestMask;
   nPreemptLevel = static_cast<int>((w1 >> kLevelShift) & kLevelMask);
-  nPendingLevel = nPendingSpan = 0;
+  out.pendingLevel = out.pendingSpan = 0;
 
   pRepeat2 = pDuration + 2 * (nSingle + nRepeat);
   pEnd = pRepeat2 + 2 * nRepeat;

@@ -38,7 +38,7 @@ extern "C" void Version(char* out) {
 
 extern "C" void EnumerateProtocols(int index, char* out) {
   if (static_cast<unsigned>(index) < kProtocolCount)
-    std::strcpy(out, Protocols[index]);
+    std::memcpy(out, Protocols[index], std::strlen(Protocols[index]) + 1);
   else
     out[0] = 0;
 }

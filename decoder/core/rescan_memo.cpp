@@ -2,7 +2,6 @@
 #include "core/rescan_memo.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "core/signal.h"
@@ -66,7 +65,7 @@ void LookAhead::keepIfEmpty() const {
   Memo& m = memo();
   m.valid = false;
   if (!fresh_ || s.frameCountRead || staticWrites != writes_ ||
-      s.pProtocol[0] != 0 || s.pError[0] != 0)
+      !s.out.name.empty() || !s.out.error.empty())
     return;
   m.bursts.assign(s.pCallerBursts,
                   s.pCallerBursts +
@@ -77,8 +76,8 @@ void LookAhead::keepIfEmpty() const {
   m.w0 = w0_;
   m.w1 = w1_;
   m.writes = writes_;
-  std::strncpy(m.misc, s.pMisc, kTextSize - 1);
-  std::strncpy(m.error, s.pError, kTextSize - 1);
+  Text(m.misc).set(s.out.misc.str());
+  Text(m.error).set(s.out.error.str());
   m.device = *s.pDevice;
   m.subDevice = *s.pSubDevice;
   m.obc = *s.pOBC;
@@ -98,8 +97,8 @@ bool answer(unsigned* context, const int* bursts, int freq, int single,
       !std::equal(m.bursts.begin(), m.bursts.end(), bursts))
     return false;
   protocol[0] = 0;
-  std::strcpy(misc, m.misc);
-  std::strcpy(error, m.error);
+  Text(misc).set(m.misc);
+  Text(error).set(m.error);
   *device = m.device;
   *subDevice = m.subDevice;
   *obc = m.obc;

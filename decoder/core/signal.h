@@ -11,8 +11,12 @@
 #define VESPIN_SIGNAL_H
 
 #include "core/duration_sets.h"
+#include "core/report.h"
+#include "core/stepper_windows.h"
 
 namespace vespin {
+
+class FrameView;  // core/frame_view.h
 
 // Locals of the gap test that its per-bit-count branches read.
 struct GapFrame {
@@ -22,10 +26,6 @@ struct GapFrame {
   int K;      // lead-in kind: 0, 1 Proton, 2 Viewstar, 4 Konka, 8 Feelux,
               // 16 Samsung36
 };
-
-// Room of each of the caller's texts (protocol, misc, error): 255
-// characters and the terminator. Every write into them is bounded by it.
-constexpr int kTextSize = 256;
 
 // Parity of all 32 bits: 1 when an odd number of bits is set.
 int parity(unsigned value);
@@ -156,6 +156,9 @@ class Signal {
   Signal(const Signal&) = delete;
   Signal& operator=(const Signal&) = delete;
 
+  // The frame under test, read-only (core/frame_view.h).
+  FrameView view() const;
+
   // --- core (decoder/core) -------------------------------------------------
   int getFreq(int start, int end);
   // The frame scan (frame_scan.cpp): from the frame the context words name,
@@ -179,11 +182,11 @@ class Signal {
   void decodeX2(int nCount);
   int checkDecodeX(int index, int count, float minBurst, float maxBurst,
                    float maxPulse);
-  int decodeRaw(int bitsRequested);
+  int decodeRaw(int bitsRequested, float scale, const RawRounding& rounding);
 
   // --- bi-phase steppers and framing tests (decoder/primitives) -----------
-  int phaseBit();
-  int phaseBit2();
+  int phaseBit(const PhaseWindows& w);
+  int phaseBit2(const Phase2Windows& w);
   int lead_in(float minSum, float maxSum, float maxMark, float minSpace,
               float extraGap);
   int framed(float x);
@@ -201,8 +204,12 @@ class Signal {
 
   // Helpers of individual tests.
   int moreBlaupunkt(int count);  // protocols/xx.cpp
+  // Explains the frame from p as asynchronous characters; the number of
+  // characters, 0 when none. *minBit and *maxBit (when given) receive the
+  // bit time range that explains it, rounded out to whole microseconds.
   int decodeAsync(float* p, int bitPos, int runMask, double minT, double maxT,
-                  int charBits, int minBits);  // protocols/async.cpp
+                  int charBits, int minBits, float* minBit = nullptr,
+                  float* maxBit = nullptr);  // protocols/async.cpp
 
   // The gap test itself; with equalBits its rule for equal data bits.
   void gapTest(bool equalBits);  // protocols/gap/gap.cpp
@@ -245,8 +252,6 @@ class Signal {
   unsigned nDecoder;        // index in the dispatch table of the running test
   int nPreemptSpan;         // frame starts the live preemption still covers
   int nPreemptLevel;        // level of the live preemption, 0 = none
-  int nPendingSpan;         // span a test requests with its decoding
-  int nPendingLevel;        // level a test requests with its decoding
   int nFrames;              // frames counted for the current decoding
   int hasRepeatPart;        // caller gave a repeat part or the device option
   int nDittos;              // dittos absorbed by the gap test, -1 non-repeating
@@ -255,13 +260,11 @@ class Signal {
   int contextLevel;         // the caller's context level L
   int xmpDecoded;           // the XMP test has written an XMP decoding
   int zContext[2];          // context snapshot taken by setzContext
-  int nFrameKind;           // frame-kind code of a decoding, -1 none
-  int nNextKind;            // second frame-kind code, -1 none
   unsigned int* pFreqData;  // per-burst carrier cycle counts, or null
   float total;   // sum of the frame's durations, trailing gap excluded
   float maxDur;  // longest duration inside the frame
   unsigned char cBits[16];  // decoded bits; bit i is bit i%8 of byte i/8
-  char pSuffix[16];         // suffix for an NEC-family name, "" at first
+  const char* pSuffix;      // suffix for an NEC-family name, "" at first
   int aminoPair;            // tryCanalSat saw an Amino start/end pair
   int zaptorPair;           // tryCanalSat saw a Zaptor start/end pair
   int nBit;                 // number of bits in cBits
@@ -269,22 +272,18 @@ class Signal {
   float* pBit;              // read cursor over the frame's durations
   float* pLead1;            // lead-in candidates, or null
   float* pLead2;
-  // phaseBit windows; split is also the threshold of the timed decoders.
-  float maxDropout, minHalf, split, minLong, maxLong, minNext, maxNext;
-  // phaseBit2 windows and state. decodeRaw reuses the first four under the
-  // names rawScale, rawOnBias, rawOffBias and rawMaxFrac (see below).
-  float min1T, nom1T, max1T, nom2T, max2T, minSum1T, maxSum1T, minSum2T,
-      maxSum2T, nomSum1T, nomSum2T, minDev, maxDev, carry;
-  float& rawScale = min1T;    // decodeRaw: bit periods per microsecond
-  float& rawOnBias = nom1T;   // decodeRaw: added to a scaled on
-  float& rawOffBias = max1T;  // decodeRaw: added to a scaled off
-  float& rawMaxFrac = nom2T;  // decodeRaw: largest accepted fraction
+  // The short/long threshold of the timed decoders (decodeX, decodeX2,
+  // checkDecodeX) and of the gap test's branches; each test that reads it
+  // sets it first.
+  float split;
+  // phaseBit2 state: the range of the recorded deviations and the error
+  // of the last half-bit, carried into the next duration.
+  float minDev, maxDev, carry;
   float lead1Gap, lead2Gap;   // gaps that must frame the lead-in candidates
   float leftGap;    // off before the frame, 1e9 before the first burst
   float framedGap;  // smaller of the trailing gap and leftGap
-  char* pProtocol;  // caller's texts (255 characters each)
-  char* pMisc;
-  char* pError;
+  // The caller's texts, the frame kinds and the preemption request.
+  Report out;
   int* pDevice;  // caller's numbers (device, sub-device also option inputs)
   int* pSubDevice;
   int* pOBC;

@@ -137,17 +137,19 @@ int Signal::checkDecodeX(int index, int count, float minBurst, float maxBurst,
   return 1;
 }
 
-int Signal::decodeRaw(int bitsRequested) {
+int Signal::decodeRaw(int bitsRequested, float scale,
+                      const RawRounding& rounding) {
   VESPIN_CAPACITY(nBit + bitsRequested < kBufferBits,
                   "nBit+bitsRequested < sizeof(cBits)*8");
   while (bitsRequested > 0) {
     if (pBit > pFrameEnd || !isStored(pBit)) return 0;
-    const float x = *pBit * rawScale;
+    const float x = *pBit * scale;
     const bool isOff = ((pBit - pFrame) & 1) != 0;
-    const double v = static_cast<double>(x) + (isOff ? rawOffBias : rawOnBias);
+    const double v =
+        static_cast<double>(x) + (isOff ? rounding.offBias : rounding.onBias);
     double n = std::floor(v);
     // Only whole periods count; the trailing gap may be any length.
-    if (pBit < pFrameEnd && v - n > rawMaxFrac) return 0;
+    if (pBit < pFrameEnd && v - n > rounding.maxFrac) return 0;
     if (!(n >= 1)) return 0;  // no whole period (or a negative duration)
     if (n > bitsRequested) n = bitsRequested;
     const int bits = static_cast<int>(n);

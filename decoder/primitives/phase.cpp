@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Bi-phase bit steppers and the framing predicates shared by the tests.
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
@@ -27,12 +28,12 @@ bool read(const Signal& s, const float* p, double& v) {
 }
 
 // A bridged dropout: first, dropout and third duration as one double one.
-int bridge(Signal& s, double a, double d) {
+int bridge(Signal& s, const PhaseWindows& w, double a, double d) {
   ++s.pBit;
   double c;
   if (s.pBit >= s.pFrameEnd || !read(s, s.pBit, c)) return 0;
   const float sum = static_cast<float>(a + d + c);
-  if (sum < s.minLong || sum > s.maxLong) return 0;
+  if (!inWindow(sum, w.minLong, w.maxLong)) return 0;
   s.nPhase = 1 - s.nPhase;
   ++s.pBit;
   append(s, s.nPhase);
@@ -40,12 +41,12 @@ int bridge(Signal& s, double a, double d) {
 }
 
 // phaseBit2 in phase 1: the duration at the cursor is read plainly.
-int plainStep(Signal& s) {
+int plainStep(Signal& s, const Phase2Windows& w) {
   double a, b;
   if (!read(s, s.pBit, a)) return 0;
-  if (a < s.min1T || a > s.max2T) return 0;
-  if (a > s.max1T) {  // double half-bit
-    s.carry = static_cast<float>(a - s.nom2T);
+  if (!inWindow(a, w.min1T, w.max2T)) return 0;
+  if (a > w.max1T) {  // double half-bit
+    s.carry = static_cast<float>(a - w.nom2T);
     s.nPhase = -1;
     ++s.pBit;
     append(s, 0);
@@ -53,32 +54,32 @@ int plainStep(Signal& s) {
   }
   ++s.pBit;
   if (!read(s, s.pBit, b)) return 0;
-  const double sum = a + (b - s.nom1T);
-  if (sum < s.minSum1T) return 0;
-  if (sum > s.maxSum1T) return s.pBit == s.pFrameEnd ? 1 : -1;
-  record(s, sum - s.nomSum1T);
+  const double sum = a + (b - w.nom1T);
+  if (sum < w.minSum1T) return 0;
+  if (sum > w.maxSum1T) return s.pBit == s.pFrameEnd ? 1 : -1;
+  record(s, sum - w.nomSum1T);
   append(s, 1);
   ++s.pBit;
   return 1;
 }
 
 // phaseBit2 in phase 0 or -1: the duration is corrected by the carry.
-int carriedStep(Signal& s) {
+int carriedStep(Signal& s, const Phase2Windows& w) {
   double a, b;
   if (!read(s, s.pBit, a)) return 0;
   const double sum = a + s.carry;
-  if (sum < s.minSum1T) return 0;
-  if (sum > s.maxSum2T) return -1;
-  if (sum >= s.minSum2T) {  // double half-bit
-    const double error = sum - s.nomSum2T;
+  if (sum < w.minSum1T) return 0;
+  if (sum > w.maxSum2T) return -1;
+  if (sum >= w.minSum2T) {  // double half-bit
+    const double error = sum - w.nomSum2T;
     record(s, s.nPhase == 0 ? error * 2 / 3 : error / 2);
     s.nPhase = 1;
     append(s, 1);
     ++s.pBit;
     return 1;
   }
-  if (sum > s.maxSum1T) return 0;
-  double deviation = sum - s.nomSum1T;
+  if (sum > w.maxSum1T) return 0;
+  double deviation = sum - w.nomSum1T;
   if (s.nPhase == -1) {
     deviation = deviation * 2 / 3;
     s.nPhase = 0;
@@ -86,41 +87,41 @@ int carriedStep(Signal& s) {
   record(s, deviation);
   ++s.pBit;
   if (!read(s, s.pBit, b)) return 0;
-  if (b < s.min1T || b > s.max1T) return 0;
-  s.carry = static_cast<float>(b - s.nom1T);
+  if (!inWindow(b, w.min1T, w.max1T)) return 0;
+  s.carry = static_cast<float>(b - w.nom1T);
   ++s.pBit;
   append(s, 0);
   return 1;
 }
 }  // namespace
 
-int Signal::phaseBit() {
+int Signal::phaseBit(const PhaseWindows& w) {
   double a, d;
   if (nBit >= kBufferBits || !read(*this, pBit, a)) return 0;
-  if (a < minHalf || a > maxLong) return 0;
-  if (a >= minLong) {  // double: the bit differs from the previous one
+  if (!inWindow(a, w.minHalf, w.maxLong)) return 0;
+  if (a >= w.minLong) {  // double: the bit differs from the previous one
     nPhase = 1 - nPhase;
     ++pBit;
     append(*this, nPhase);
     return 1;
   }
-  if (a > split) return 0;
+  if (a > w.split) return 0;
   ++pBit;
   if (!read(*this, pBit, d)) return 0;
-  if (d >= minNext) {
+  if (d >= w.minNext) {
     if (pBit == pFrameEnd) return 1;  // the frame has ended
-    if (d > maxNext) return 0;
+    if (d > w.maxNext) return 0;
     ++pBit;
     append(*this, nPhase);  // the bit equals the previous one
     return 1;
   }
-  if (d > maxDropout) return 0;
-  return bridge(*this, a, d);
+  if (d > w.maxDropout) return 0;
+  return bridge(*this, w, a, d);
 }
 
-int Signal::phaseBit2() {
+int Signal::phaseBit2(const Phase2Windows& w) {
   if (nBit >= kBufferBits) return 0;
-  return nPhase > 0 ? plainStep(*this) : carriedStep(*this);
+  return nPhase > 0 ? plainStep(*this, w) : carriedStep(*this, w);
 }
 
 namespace {

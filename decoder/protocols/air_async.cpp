@@ -2,8 +2,8 @@
 // AirAsync: asynchronous serial characters of a start bit, eight data bits
 // and two stop bits at a fixed bit time of 735 to 945 us, found by the
 // run-length search of async.cpp. The name lists every byte.
-#include <cstdio>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -24,16 +24,16 @@ const Signal::FrameNeeds Signal::needsAirAsync =
     Signal::FrameNeeds().bursts(5).preemptAtMost(0).framed(kAirFraming);
 
 void Signal::tryAirAsync() {
-  if (!framed(kAirFraming) || nFrameL <= 4 || nPreemptLevel > 0) return;
-  if (sOff.max1 < kAirMinLongOff || sOff.max1 > kAirFraming) return;
-  if (sOn.max1 > kAirMaxOn) return;
+  const FrameView f = view();
+  if (!f.framed(kAirFraming) || f.length() <= 4 || nPreemptLevel > 0) return;
+  if (f.off().max1 < kAirMinLongOff || f.off().max1 > kAirFraming) return;
+  if (f.on().max1 > kAirMaxOn) return;
   int n =
       decodeAsync(pFrame, 0, 0, kAirMinT, kAirMaxT, kAirCharBits, kAirMinBits);
   if (n == 0) return;
 
-  int len = std::snprintf(pProtocol, kTextSize, "AirAsync%d-%02X", n, cBits[0]);
-  for (int k = 1; k < n; ++k)
-    len += std::snprintf(pProtocol + len, kTextSize - len, ".%02X", cBits[k]);
+  out.name.setF("AirAsync%d-%02X", n, cBits[0]);
+  for (int k = 1; k < n; ++k) out.name.appendF(".%02X", cBits[k]);
 }
 
 }  // namespace vespin

@@ -5,8 +5,8 @@
 // closes the byte. The name lists the bytes and marks the one where the
 // repeat part begins.
 #include <cmath>
-#include <cstdio>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -25,16 +25,15 @@ constexpr int kStopEnd = 9;      // a run beyond this closes the byte
 constexpr int kLastData = 7;     // last data bit of a byte
 constexpr int kMaxBytes = 16;    // bytes in cBits
 
-bool frameFits(Signal& s) {
-  if (s.nFrameL <= 4 || !s.framedLeft(kFraming)) return false;
+bool frameFits(const FrameView& f) {
+  if (f.length() <= 4 || !f.framedLeft(kFraming)) return false;
   // A frame cut short by a repeat gap must end inside the repeat part.
-  if (*s.pFrameEnd < kFraming && s.pFrameEnd < s.pDuration + 2 * s.nSingle)
-    return false;
-  if (s.pFrame[2] < kMinSecondOn || s.pFrame[2] > kMaxOn) return false;
-  if (s.maxDur < kMinLongest || s.maxDur > kFraming) return false;
-  if (s.sOn.max1 >= kMaxOn) return false;
+  if (f.gap() < kFraming && f.end() < f.repeatPart()) return false;
+  if (f[2] < kMinSecondOn || f[2] > kMaxOn) return false;
+  if (f.maxDur() < kMinLongest || f.maxDur() > kFraming) return false;
+  if (f.on().max1 >= kMaxOn) return false;
   // A short mark is only allowed as the very first one.
-  return s.sOn.min1 > kMinSecondOn || s.pFrame[0] == s.sOn.min1;
+  return f.on().min1 > kMinSecondOn || f[0] == f.on().min1;
 }
 
 // Assembles the bytes into cBits. Sets count to the complete bytes and
@@ -84,16 +83,16 @@ const Signal::FrameNeeds Signal::needsAirboard =
     Signal::FrameNeeds().bursts(5).framedLeft(kFraming).gapInOncePart(kFraming);
 
 void Signal::tryAirboard() {
-  if (!frameFits(*this)) return;
+  if (!frameFits(view())) return;
   int count, mark;
   if (!readBytes(*this, count, mark)) return;
 
   int markByte = mark >= 0 ? mark / 2 : -1;
-  int len = std::snprintf(pProtocol, kTextSize, "AirB%d-", count);
+  out.name.setF("AirB%d-", count);
   for (int j = 0; j < count; ++j) {
     const char* format = j == 0 ? "%02X" : ".%02X";
     if (j == markByte) format = mark % 2 == 0 ? ";%02X" : ":%02X";
-    len += std::snprintf(pProtocol + len, kTextSize - len, format, cBits[j]);
+    out.name.appendF(format, cBits[j]);
   }
   *pDevice = cBits[0] >> 3;
   *pOBC = cBits[0] & 7;

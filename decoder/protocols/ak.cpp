@@ -5,6 +5,7 @@
 // name shows the bits grouped 13, 8, 4 and 8, any further bits last.
 #include <cstring>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -22,12 +23,12 @@ constexpr int kBitTime = 844;                    // us
 constexpr int kFrameEndBit = 33;  // the trailing gap fills up to here
 constexpr int kMaxBit = 127;      // last bit of cBits
 
-bool shapeFits(Signal& s) {
-  return s.nFrameL >= 5 && s.framed(kMinFramingGap) && s.total >= kMinTotal &&
-         s.total <= kMaxTotal && s.maxDur >= kMinLongest &&
-         s.maxDur <= kMaxLongest && s.sOn.min1 >= kMinOn &&
-         s.sOn.max1 <= kMaxOn && s.sOff.min1 >= kMinOff &&
-         s.sOff.max1 <= kMaxOff;
+bool shapeFits(const FrameView& f) {
+  return f.length() >= 5 && f.framed(kMinFramingGap) &&
+         f.total() >= kMinTotal && f.total() <= kMaxTotal &&
+         f.maxDur() >= kMinLongest && f.maxDur() <= kMaxLongest &&
+         f.on().min1 >= kMinOn && f.on().max1 <= kMaxOn &&
+         f.off().min1 >= kMinOff && f.off().max1 <= kMaxOff;
 }
 
 bool groupStart(int bit) {
@@ -44,11 +45,12 @@ bool readBits(Signal& s, char* name, size_t room) {
     name[len] = 0;
     return true;
   };
+  const FrameView f = s.view();
   int i = 0;
-  for (const float* q = s.pFrame + 1; q <= s.pFrameEnd; q += 2) {
+  for (const float* q = f.begin() + 1; q <= f.end(); q += 2) {
     if (!put('0')) return false;  // bit i stays 0
     int n;
-    if (q != s.pFrameEnd) {
+    if (q != f.end()) {
       n = static_cast<int>(*q) / kBitTime;  // interior offs are <= kMaxOff
     } else {
       if (i > kFrameEndBit - 1) break;
@@ -77,12 +79,12 @@ const Signal::FrameNeeds Signal::needsAK =
         .totalWithin(kMinTotal, kMaxTotal);
 
 void Signal::tryAK() {
-  if (!shapeFits(*this)) return;
+  if (!shapeFits(view())) return;
   cleanup();
-  char name[256] = "AK-";
+  char name[kTextSize] = "AK-";
   if (!readBits(*this, name, sizeof name)) return;
 
-  std::strcpy(pProtocol, name);
+  out.name.set(name);
   *pSubDevice = static_cast<int>(getLsb(7, 3));
   *pDevice = static_cast<int>(getLsb(3, 4));
   *pOBC = static_cast<int>(getLsb(13, 7));

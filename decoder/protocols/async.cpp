@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "core/signal.h"
@@ -45,6 +44,7 @@ struct AsyncSearch {
   int charBits;
   int minBits;
   long budget;
+  float minBit = 0, maxBit = 0;  // the bit time range of the explanation
 
   int step(const float* p, int bitPos, int runMask, double minT, double maxT);
   int finish(int bitPos, int runMask, double minT, double maxT, int hi,
@@ -60,8 +60,8 @@ int AsyncSearch::finish(int bitPos, int runMask, double minT, double maxT,
     return 0;
   int n = bitPos / charBits + 1;  // at most kMaxChars: bitPos is bounded
   std::memset(s.cBits, 255, n);
-  s.minHalf = static_cast<float>(std::floor(minT));
-  s.split = static_cast<float>(std::ceil(maxT));
+  minBit = static_cast<float>(std::floor(minT));
+  maxBit = static_cast<float>(std::ceil(maxT));
   return n;
 }
 
@@ -107,13 +107,17 @@ constexpr int kAsyncMinBits = 40;                    // five characters at least
 }  // namespace
 
 int Signal::decodeAsync(float* p, int bitPos, int runMask, double minT,
-                        double maxT, int charBits, int minBits) {
+                        double maxT, int charBits, int minBits, float* minBit,
+                        float* maxBit) {
   if (p < pFrame || p > pFrameEnd || bitPos < 0) return 0;
   if (!(minT > 0) || !(maxT > 0) || charBits <= kDataEnd ||
       charBits > kMaxCharBits)
     return 0;
   AsyncSearch search{*this, charBits, minBits, kSearchBudget};
-  return search.step(p, bitPos, runMask, minT, maxT);
+  const int n = search.step(p, bitPos, runMask, minT, maxT);
+  if (n != 0 && minBit != nullptr) *minBit = search.minBit;
+  if (n != 0 && maxBit != nullptr) *maxBit = search.maxBit;
+  return n;
 }
 
 // Needs of tryAsync: more than four bursts, no preemption, and framing by
@@ -134,19 +138,19 @@ void Signal::tryAsync() {
   double shortest = std::min(sOff.min1, sOn.min1);
   double maxT = std::min(total * kPerTotal, shortest * kPerShortest);
   if (minT > maxT) return;
-  int n = decodeAsync(pFrame, 0, 0, minT, maxT, kAsyncCharBits, kAsyncMinBits);
+  float minBit = 0, maxBit = 0;
+  int n = decodeAsync(pFrame, 0, 0, minT, maxT, kAsyncCharBits, kAsyncMinBits,
+                      &minBit, &maxBit);
   if (n == 0) return;
 
-  std::snprintf(pProtocol, kTextSize, "Async%d:%.0f-%.0f:%02X.%02X..%02X.%02X",
-                n, minHalf, split, cBits[0], cBits[1], cBits[n - 2],
-                cBits[n - 1]);
+  out.name.setF("Async%d:%.0f-%.0f:%02X.%02X..%02X.%02X", n, minBit, maxBit,
+                cBits[0], cBits[1], cBits[n - 2], cBits[n - 1]);
   int half = n / 2;
   *pDevice = cBits[half - 1];
   *pSubDevice = cBits[half];
   *pOBC = cBits[half + 1];
-  int len = std::snprintf(pMisc, kTextSize, "%02X", cBits[0]);
-  for (int k = 1; k < n; ++k)
-    len += std::snprintf(pMisc + len, kTextSize - len, " %02X", cBits[k]);
+  out.misc.setF("%02X", cBits[0]);
+  for (int k = 1; k < n; ++k) out.misc.appendF(" %02X", cBits[k]);
 }
 
 }  // namespace vespin

@@ -13,11 +13,11 @@
 // setzContext) and reported with the next frame the test accepts alone,
 // which then tells with its frame kind whether the pair was seen.
 #include <climits>
-#include <cstdio>
-#include <cstring>
 
+#include "core/frame_view.h"
 #include "core/rescan_memo.h"
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
@@ -64,60 +64,77 @@ float unitOf(Variant v) {
   }
 }
 
-bool screen(Signal& s, Variant v, float T) {
-  if (s.nFrameL <= 10 || s.total < 5000) return false;  // total in us
-  float first = *s.pFrame;
+// The bounds below are multiples of the variant's half-bit T. Those that
+// are not a power of two times an integer round, for the variants that use
+// them, as the float products they were written as. The shortest on keeps
+// its float product: for Zaptor's 330 us, 0.3f * T lies one float step
+// above units(0.3, 330) = 99.
+constexpr float kMinOnUnits = 0.3f;
+static_assert(units(0.3, kZaptorT) != kMinOnUnits * kZaptorT,
+              "Zaptor's shortest on is the float product");
+static_assert(units(2.4, kAminoT) == 2.4f * kAminoT &&
+                  units(4.8, kAminoT) == 4.8f * kAminoT &&
+                  units(3.6, kZaptorT) == 3.6f * kZaptorT,
+              "Amino and Zaptor leader windows");
+
+bool screen(const FrameView& f, Variant v, float T) {
+  if (f.length() <= 10 || f.total() < 5000) return false;  // total in us
+  float first = f[0];
   if (v == Variant::CanalSat) {
-    if (first < 0.5f * T || s.maxDur < 0.5f * T || s.maxDur > 2.5f * T)
+    if (first < units(0.5, T) ||
+        !inWindow(f.maxDur(), units(0.5, T), units(2.5, T)))
       return false;
-  } else if (s.maxDur != first || s.maxDur < 3.5f * T || s.maxDur > 14 * T) {
+  } else if (f.maxDur() != first ||
+             !inWindow(f.maxDur(), units(3.5, T), units(14, T))) {
     return false;  // the leader must be the longest duration
   }
-  return s.framed(kGapT * T) && s.sOn.min1 >= 0.3f * T &&
-         s.sOn.max2 <= 4.5f * T && s.sBurst.max2 <= 7 * T;
+  return f.framed(units(kGapT, T)) && f.on().min1 >= kMinOnUnits * T &&
+         f.on().max2 <= units(4.5, T) && f.burst().max2 <= units(7, T);
 }
 
-void setNormalWindows(Signal& s, float T) {
-  s.minHalf = 0.5f * T;
-  s.split = s.minLong = 1.5f * T;
-  s.maxLong = 2.5f * T;
+// The stepper's windows for a half-bit T: half-bits of 0.5 .. 1.5T, doubles
+// of 1.5 .. 2.5T, dropouts up to 0.25T.
+PhaseWindows bitWindows(float T) {
+  PhaseWindows w;
+  w.minHalf = units(0.5, T);
+  w.split = w.minLong = units(1.5, T);
+  w.maxLong = units(2.5, T);
+  w.minNext = units(0.5, T);
+  w.maxNext = units(1.5, T);
+  w.maxDropout = units(0.25, T);
+  return w;
 }
 
-// The on after the leader gap is read with wider windows of its own.
-void setLeaderWindows(Signal& s, Variant v, float T) {
+// The on after the leader gap is read with wider windows of its own:
+// Amino's from 2.4T, Zaptor's from 1.5T.
+PhaseWindows leaderWindows(Variant v, float T) {
+  PhaseWindows w = bitWindows(T);
   if (v == Variant::Amino) {
-    s.minHalf = 2.4f * T;
-    s.split = s.minLong = 3.5f * T;
-    s.maxLong = 4.8f * T;
+    w.minHalf = units(2.4, T);
+    w.split = w.minLong = units(3.5, T);
+    w.maxLong = units(4.8, T);
   } else {
-    s.minHalf = 1.5f * T;
-    s.split = s.minLong = 2.5f * T;
-    s.maxLong = 3.6f * T;
+    w.minHalf = units(1.5, T);
+    w.split = w.minLong = units(2.5, T);
+    w.maxLong = units(3.6, T);
   }
+  return w;
 }
 
 // Steps until `end`; with `mustFinish` a rejected step fails the frame,
 // otherwise it just ends the frame. `leaderBit` is the nBit at which the
-// leader windows apply (0 for CanalSat, which has none).
+// leader windows apply (CanalSat has no leader).
 bool stepFrame(Signal& s, Variant v, float T, float* end, int leaderBit,
                bool mustFinish) {
+  const PhaseWindows bits = bitWindows(T), leader = leaderWindows(v, T);
   while (s.pBit < end) {
-    if (v == Variant::CanalSat) {
-      if (s.nBit == 1) setNormalWindows(s, T);
-    } else if (s.nBit == leaderBit) {
-      setLeaderWindows(s, v, T);
-    } else if (s.nBit == leaderBit + 1) {
-      setNormalWindows(s, T);
-    }
-    if (!s.phaseBit()) return !mustFinish;
+    const bool atLeader = v != Variant::CanalSat && s.nBit == leaderBit;
+    if (!s.phaseBit(atLeader ? leader : bits)) return !mustFinish;
   }
   return true;
 }
 
 bool decodeFirst(Signal& s, Variant v, float T) {
-  s.maxDropout = 0.25f * T;
-  s.minNext = 0.5f * T;
-  s.maxNext = 1.5f * T;
   s.cleanup();
   s.nBit = 1;
   bool canal = v == Variant::CanalSat;
@@ -134,7 +151,7 @@ bool decodeFirst(Signal& s, Variant v, float T) {
 void decodeSecond(Signal& s, Variant v, float T) {
   float* gap = s.pFrameEnd;
   float* end = gap + 1;
-  while (end < s.pRepeat2 && *end <= kGapT * T) ++end;
+  while (end < s.pRepeat2 && *end <= units(kGapT, T)) ++end;
   bool canal = v == Variant::CanalSat;
   s.nPhase = canal ? 1 : 0;
   s.pBit = gap + (canal ? 2 : 3);
@@ -199,9 +216,8 @@ bool checkAminoZaptor(Signal& s) {
   return true;
 }
 
-void appendRemark(char* misc, const char* text) {
-  size_t used = strlen(misc);
-  snprintf(misc + used, kTextSize - used, "%s%s", used ? ", " : "", text);
+void appendRemark(Text& misc, const char* text) {
+  misc.appendF("%s%s", misc.empty() ? "" : ", ", text);
 }
 
 void reportCanalSat(Signal& s) {
@@ -210,14 +226,14 @@ void reportCanalSat(Signal& s) {
   *s.pSubDevice = s.getMsb(8, 6);
   *s.pOBC = obc;
   s.pHex[0] = 2 * obc;
-  strcpy(s.pProtocol, "CanalSat");
+  s.out.name.set("CanalSat");
   if (M) {
-    s.nFrameKind = 4;
-    s.pMisc[0] = 0;
+    s.out.frameKind = kKindStartRepeats;
+    s.out.misc.clear();
   } else {
-    s.nFrameKind = 1;
-    s.nNextKind = 1;
-    strcpy(s.pMisc, "no start frame");
+    s.out.frameKind = kKindCopies;
+    s.out.nextKind = kKindCopies;
+    s.out.misc.set("no start frame");
   }
 }
 
@@ -237,18 +253,18 @@ void reportAmino(Signal& s, unsigned w) {
   *s.pDevice = static_cast<int>(w >> 28);
   *s.pSubDevice = static_cast<int>((w >> 16) & 0xFF);
   *s.pOBC = s.pHex[0] = static_cast<int>((w >> 8) & 0xFF);
-  strcpy(s.pProtocol, s.nFrameFreq > 46000 ? "Amino-56" : "Amino-36");  // Hz
+  s.out.name.set(s.nFrameFreq > 46000 ? "Amino-56" : "Amino-36");  // Hz
   // Misc is written only for a reportable E; otherwise it keeps what it
   // holds, and the frame remark below is appended to that.
-  if (e != kAminoNoE) snprintf(s.pMisc, kTextSize, "E = %u", e);
+  if (e != kAminoNoE) s.out.misc.setF("E = %u", e);
   if (s.aminoPair) {
-    s.nFrameKind = 4;
+    s.out.frameKind = kKindStartRepeats;
     return;
   }
-  s.nFrameKind = 1;
+  s.out.frameKind = kKindCopies;
   bool start = (w & kAminoStartFlag) != 0;
-  s.nNextKind = start ? 0 : 1;
-  appendRemark(s.pMisc, start ? "no end frame" : "no start frame");
+  s.out.nextKind = start ? kKindSingle : kKindCopies;
+  appendRemark(s.out.misc, start ? "no end frame" : "no start frame");
 }
 
 void reportZaptor(Signal& s, unsigned w) {
@@ -256,16 +272,16 @@ void reportZaptor(Signal& s, unsigned w) {
   *s.pDevice = static_cast<int>(w >> 24);
   *s.pSubDevice = static_cast<int>((w >> 16) & 0x7F);
   *s.pOBC = s.pHex[0] = static_cast<int>((w >> 8) & 0xFF);
-  strcpy(s.pProtocol, s.nFrameFreq > 46000 ? "Zaptor-56" : "Zaptor-36");
-  if (e != kZaptorNoE) snprintf(s.pMisc, kTextSize, "E = %u", e);
+  s.out.name.set(s.nFrameFreq > 46000 ? "Zaptor-56" : "Zaptor-36");
+  if (e != kZaptorNoE) s.out.misc.setF("E = %u", e);
   if (s.zaptorPair) {
-    s.nFrameKind = 5;
+    s.out.frameKind = kKindRepeatsEnd;
     return;
   }
   bool end = (w & kZaptorEndFlag) != 0;
-  s.nFrameKind = end ? 0 : 1;
-  s.nNextKind = end ? 6 : 0;
-  appendRemark(s.pMisc, end ? "no start frame" : "no end frame");
+  s.out.frameKind = end ? kKindSingle : kKindCopies;
+  s.out.nextKind = end ? kKindStartRepeatsEnd : kKindSingle;
+  appendRemark(s.out.misc, end ? "no start frame" : "no end frame");
 }
 
 // Returns false when a Zaptor frame is held instead of reported.
@@ -293,7 +309,7 @@ const Signal::FrameNeeds Signal::needsCanalSat =
 void Signal::tryCanalSat() {
   Variant v = pickVariant(*this);
   float T = unitOf(v);
-  if (!screen(*this, v, T) || !decodeFirst(*this, v, T)) return;
+  if (!screen(view(), v, T) || !decodeFirst(*this, v, T)) return;
   decodeSecond(*this, v, T);
   if (v == Variant::CanalSat) {
     if (holdCanalSatPair(*this)) return;

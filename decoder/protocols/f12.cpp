@@ -2,8 +2,8 @@
 // F12: 12 pulse-width bits, LSB first, in bursts of one size: a 3-bit
 // device, a sub-device bit and an 8-bit command. A 1 has a long mark and a
 // short space, a 0 the reverse.
-#include <cstdio>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -23,23 +23,25 @@ const Signal::FrameNeeds Signal::needsF12 =
     Signal::FrameNeeds().length(kBits).framedOverLongestOff(kFramingScale);
 
 void Signal::tryF12() {
-  if (nFrameL != kBits || !framed(static_cast<float>(kFramingScale * maxDur)))
+  const FrameView f = view();
+  if (f.length() != kBits ||
+      !f.framed(static_cast<float>(kFramingScale * f.maxDur())))
     return;
-  if (sBurst.max1 > kMaxSpread * sBurst.min1) return;
-  split = static_cast<float>(kSplitScale * sBurst.min1);
+  if (f.burst().max1 > kMaxSpread * f.burst().min1) return;
+  split = static_cast<float>(kSplitScale * f.burst().min1);
 
   cleanup();
   for (int i = 0; i < kBits; ++i) {
-    if (pFrame[2 * i] > split) {
+    if (f[2 * i] > split) {
       // Only the last burst, whose space is the trailing gap, may be long
       // in both halves.
-      if (pFrame[2 * i + 1] > split && i < kBits - 1) return;
+      if (f[2 * i + 1] > split && i < kBits - 1) return;
       cBits[i >> 3] |= 1 << (i & 7);
     }
   }
   nBit = kBits;
 
-  std::snprintf(pProtocol, kTextSize, "F12");
+  out.name.set("F12");
   *pDevice = static_cast<int>(getLsb(0, 3));
   *pSubDevice = static_cast<int>(getLsb(3, 1));
   *pOBC = static_cast<int>(getLsb(4, 8));

@@ -2,9 +2,8 @@
 // Grundig16: eight symbols of two bits each. Every symbol period (about
 // 3.5 ms) holds one or two pulses; where the first off ends inside the period
 // tells the symbol, quantised on a grid of 289 us.
-#include <cstdio>
-#include <cstring>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -53,11 +52,12 @@ const Signal::FrameNeeds Signal::needsGrundig16 =
         .totalWithin(kMinTotal, kMaxTotal);
 
 void Signal::tryGrundig16() {
-  if (*pFrameEnd < kMinGap || total < kMinTotal || total > kMaxTotal ||
-      nFrameL < kMinBursts || nFrameL > kMaxBursts)
+  const FrameView f = view();
+  if (f.gap() < kMinGap || f.total() < kMinTotal || f.total() > kMaxTotal ||
+      f.length() < kMinBursts || f.length() > kMaxBursts)
     return;
   cleanup();
-  float* p = pFrame + 3;  // the off of the second burst
+  const float* p = f.begin() + 3;  // the off of the second burst
   while (nBit < kBits) {
     double w = static_cast<double>(p[0]) + p[1];
     int k = static_cast<int>((p[0] + kGridRound) * (1.0 / kGrid));
@@ -70,17 +70,17 @@ void Signal::tryGrundig16() {
       w += static_cast<double>(p[0]) + p[1];
     }
     p += 2;
-    if (p > pFrameEnd || w < kMinPeriod || w > kMaxPeriod) return;
+    if (p > f.end() || w < kMinPeriod || w > kMaxPeriod) return;
     nBit += 2;
   }
-  if (p != pFrameEnd) return;
-  std::strcpy(pProtocol, "Grundig16");
-  if (nFrameFreq <= kMaxFreq30) std::strcat(pProtocol, "-30");
+  if (p != f.end()) return;
+  out.name.set("Grundig16");
+  if (f.freq() <= kMaxFreq30) out.name.append("-30");
   *pDevice = getMsb(9, 7);
   *pOBC = getMsb(1, 8);
   int x = getMsb(2, 8);
   pHex[0] = (x & 0x55) * 2 + ((x ^ (x >> 1)) & 0x55);
-  std::sprintf(pMisc, "T=%d", getMsb(0, 1));
+  out.misc.setF("T=%d", getMsb(0, 1));
 }
 
 }  // namespace vespin

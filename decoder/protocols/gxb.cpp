@@ -3,8 +3,8 @@
 // about one size: a 4-bit device, an 8-bit command and an odd-parity bit
 // over command and parity. Frames failing the parity are still reported,
 // under a name that shows all 12 bits and the parity bit.
-#include <cstdio>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -16,13 +16,12 @@ constexpr int kBits = 13;
 constexpr double kMinStep = 1.5;     // data bursts / start burst
 constexpr double kMaxSpread = 1.25;  // longest / shortest data burst
 
-bool shapeFits(Signal& s) {
-  const setBurst& b = s.sBurst;
-  if (s.nFrameL != kBursts || b.min2 != b.midHigh) return false;
-  if (b.min1 >= s.sOn.max1) return false;
+bool shapeFits(const FrameView& f) {
+  const setBurst& b = f.burst();
+  if (f.length() != kBursts || b.min2 != b.midHigh) return false;
+  if (b.min1 >= f.on().max1) return false;
   // The single shortest burst must be the first one.
-  float first =
-      static_cast<float>(static_cast<double>(s.pFrame[0]) + s.pFrame[1]);
+  float first = static_cast<float>(static_cast<double>(f[0]) + f[1]);
   if (first != b.min1) return false;
   return b.midHigh >= kMinStep * b.min1 && b.max1 <= kMaxSpread * b.midHigh;
 }
@@ -34,7 +33,7 @@ const Signal::FrameNeeds Signal::needsGXB =
     Signal::FrameNeeds().length(kBursts);
 
 void Signal::tryGXB() {
-  if (!shapeFits(*this)) return;
+  if (!shapeFits(view())) return;
   split = static_cast<float>(0.5 * sBurst.midHigh);
   cleanup();
   pBit += 2;  // past the start burst
@@ -44,10 +43,9 @@ void Signal::tryGXB() {
   *pDevice = getMsb(0, 4);
   *pOBC = getMsb(4, 8);
   if (parity(static_cast<unsigned>(getMsb(4, 9))) == 1)
-    std::snprintf(pProtocol, kTextSize, "GXB");
+    out.name.set("GXB");
   else
-    std::snprintf(pProtocol, kTextSize, "GXB-%03X.%d", getMsb(0, 12),
-                  getMsb(12, 1));
+    out.name.setF("GXB-%03X.%d", getMsb(0, 12), getMsb(12, 1));
 }
 
 }  // namespace vespin

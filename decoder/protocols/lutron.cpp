@@ -3,9 +3,10 @@
 // after a long lead-in on. Leading ones merge into the lead-in and are not
 // visible, so every visible length and count of hidden ones is tried. Each
 // group carries three data bits (differentially coded) and odd parity.
-#include <cstring>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
@@ -22,6 +23,9 @@ constexpr int kCodeBits = 24;
 constexpr int kMinVisible = 18;
 constexpr int kDataBits = 18;
 constexpr int kOutBit = 32;  // decoded bits are kept from bit 32 on
+// Durations in bit times: an on counts k of them from k - 0.4 to k + 0.2,
+// an off from k - 0.2 to k + 0.4.
+constexpr RawRounding kRounding = {0.4f, 0.2f, 0.6f};
 
 void putMsb(Signal& s, int pos, int v) {
   if (v) s.cBits[pos >> 3] |= 0x80 >> (pos & 7);
@@ -49,13 +53,12 @@ bool decodeGroups(Signal& s, const int* y) {
 // Reads the frame as `visible` code bits; fills x and returns true when the
 // run-length stream has that length.
 bool readVisible(Signal& s, int visible, int* x) {
-  s.rawScale = static_cast<float>(visible / (s.total - s.pFrame[0]));
-  s.rawOnBias = 0.4f;
-  s.rawOffBias = 0.2f;
-  s.rawMaxFrac = 0.6f;
+  const FrameView f = s.view();
+  const float scale = static_cast<float>(visible / (f.total() - f[0]));
   s.cleanup();
   s.pBit = s.pFrame + 1;
-  if (!s.decodeRaw(visible + 4) || s.pBit < s.pFrameEnd) return false;
+  if (!s.decodeRaw(visible + 4, scale, kRounding) || s.pBit < f.end())
+    return false;
   s.makeMsb();
   if (s.getMsb(visible - 1, 1) != 1 || s.getMsb(visible, 8) != 0) return false;
   for (int t = 0; t < kCodeBits; ++t) x[t] = s.getMsb(t, 1);
@@ -73,9 +76,11 @@ const Signal::FrameNeeds Signal::needsLutron =
         .firstOnWithin(kMinLead, kMaxLead);
 
 void Signal::tryLutron() {
-  if (nFrameL < kMinBursts || nFrameL > kMaxBursts || pFrame[0] < kMinLead ||
-      pFrame[0] > kMaxLead || total < kMinTotal || total > kMaxTotal ||
-      sOn.min1 < kMinDur || sOff.min1 < kMinDur)
+  const FrameView f = view();
+  if (f.length() < kMinBursts || f.length() > kMaxBursts ||
+      !inWindow(f[0], kMinLead, kMaxLead) ||
+      !inWindow(f.total(), kMinTotal, kMaxTotal) || f.on().min1 < kMinDur ||
+      f.off().min1 < kMinDur)
     return;
   int x[kCodeBits], y[kCodeBits];
   for (int i = kMinVisible; i <= kCodeBits; ++i) {
@@ -83,7 +88,7 @@ void Signal::tryLutron() {
     for (int j = 0; j <= kCodeBits - i; ++j) {
       for (int k = 0; k < kCodeBits; ++k) y[k] = k < j ? 1 : x[k - j];
       if (!decodeGroups(*this, y)) continue;
-      std::strcpy(pProtocol, "Lutron");
+      out.name.set("Lutron");
       *pDevice = getMsb(kOutBit, 8);
       *pOBC = getMsb(kOutBit + 8, 8);
       return;

@@ -3,9 +3,8 @@
 // each gap (a grid of 169 us from 191.5 us). 8, 14 or 18 bursts give the
 // 12-, 24- and 32-bit forms.
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -26,33 +25,33 @@ const Signal::FrameNeeds Signal::needsNokia =
     Signal::FrameNeeds().length(8).length(14).length(18).gap(kMaxBurst);
 
 void Signal::tryNokia() {
-  if (nFrameL != 8 && nFrameL != 14 && nFrameL != 18) return;
-  if (*pFrameEnd <= kMaxBurst || sOn.max2 >= pFrame[0] || sOn.max2 > kMaxOn ||
-      sBurst.max1 > kMaxBurst ||
-      static_cast<double>(pFrame[0]) + pFrame[1] > kMaxLead)
+  const FrameView f = view();
+  if (f.length() != 8 && f.length() != 14 && f.length() != 18) return;
+  if (f.gap() <= kMaxBurst || f.on().max2 >= f[0] || f.on().max2 > kMaxOn ||
+      f.burst().max1 > kMaxBurst || static_cast<double>(f[0]) + f[1] > kMaxLead)
     return;
   cleanup();
-  for (int i = 0; i <= nFrameL - 3; ++i) {
-    double off = pFrame[2 * i + 3];  // off of burst i + 1
+  for (int i = 0; i <= f.length() - 3; ++i) {
+    double off = f[2 * i + 3];  // off of burst i + 1
     double s = std::floor((off - kGridStart) * (1.0 / kGrid));
     if (s < 0 || s > 3) return;
     cBits[i >> 2] |= static_cast<int>(s) << (2 * (3 - (i & 3)));
   }
-  if (nFrameL == 8) {
-    std::strcpy(pProtocol, "Nokia12");
+  if (f.length() == 8) {
+    out.name.set("Nokia12");
     *pDevice = getMsb(0, 4);
     *pOBC = getMsb(4, 8);
-  } else if (nFrameL == 14) {
+  } else if (f.length() == 14) {
     *pDevice = cBits[0];
     *pSubDevice = cBits[1];
-    std::strcpy(pProtocol, "Nokia");
+    out.name.set("Nokia");
     *pOBC = cBits[2];
   } else {
     *pDevice = cBits[0];
     *pSubDevice = cBits[1];
-    std::strcpy(pProtocol, "Nokia32");
+    out.name.set("Nokia32");
     *pOBC = cBits[3];
-    std::sprintf(pMisc, "X=%d", cBits[2]);
+    out.misc.setF("X=%d", cBits[2]);
   }
   pHex[0] = *pOBC;
 }

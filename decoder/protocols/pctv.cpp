@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // PCTV: a run-length code of 29 bit times; every on is a run of ones and
 // every off a run of zeros.
-#include <cstdio>
-#include <cstring>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
@@ -16,6 +16,9 @@ constexpr double kMaxTotal = 25792;
 constexpr double kBitTimes = 29;
 constexpr double kMaxLeadOn = 2.3 / 29;  // lead-in on vs frame
 constexpr int kBits = 19;
+// Durations in bit times: an on counts k of them from k - 0.5 to k + 0.25,
+// an off from k - 0.25 to k + 0.5.
+constexpr RawRounding kRounding = {0.5f, 0.25f, 0.75f};
 
 }  // namespace
 
@@ -27,23 +30,22 @@ const Signal::FrameNeeds Signal::needsPCTV =
         .totalWithin(kMinTotal, kMaxTotal);
 
 void Signal::tryPCTV() {
-  if (nFrameL > kMaxBursts || total < kMinTotal || total > kMaxTotal) return;
-  double lead = static_cast<double>(pFrame[0]) + pFrame[1];
-  if (pFrame[0] > total * kMaxLeadOn || total < 2.8 * lead ||
-      total > 3.0 * lead)
+  const FrameView f = view();
+  if (f.length() > kMaxBursts || !inWindow(f.total(), kMinTotal, kMaxTotal))
     return;
-  rawScale = static_cast<float>(kBitTimes / total);
-  rawOnBias = 0.5f;
-  rawOffBias = 0.25f;
-  rawMaxFrac = 0.75f;
+  double lead = static_cast<double>(f[0]) + f[1];
+  if (f[0] > f.total() * kMaxLeadOn || f.total() < 2.8 * lead ||
+      f.total() > 3.0 * lead)
+    return;
+  const float scale = static_cast<float>(kBitTimes / f.total());
   cleanup();
   pBit = pFrame + 2;
-  if (!decodeRaw(kBits) || pBit != pFrameEnd) return;
+  if (!decodeRaw(kBits, scale, kRounding) || pBit != f.end()) return;
   if (cBits[2] < 6) return;  // bits 17 and 18 are both set
-  std::strcpy(pProtocol, "PCTV");
+  out.name.set("PCTV");
   *pDevice = getLsb(1, 8);
   *pOBC = getLsb(9, 8);
-  std::sprintf(pMisc, "h=%02X %02X", msb(*pDevice, 8), msb(*pOBC, 8));
+  out.misc.setF("h=%02X %02X", msb(*pDevice, 8), msb(*pOBC, 8));
 }
 
 }  // namespace vespin

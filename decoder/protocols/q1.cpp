@@ -3,8 +3,8 @@
 // twelve bursts of 4 to 7 units each carry two bits; decodings are named
 // after their three bytes ("?1-..").
 #include <cmath>
-#include <cstdio>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -27,16 +27,18 @@ const Signal::FrameNeeds Signal::needsQ1 =
     Signal::FrameNeeds().length(kBursts).gapOverLongestBurst();
 
 void Signal::tryQ1() {
-  if (nFrameL != kBursts || sOn.max2 >= pFrame[0] || !framed(2 * sBurst.max1))
+  const FrameView f = view();
+  if (f.length() != kBursts || f.on().max2 >= f[0] ||
+      !f.framed(2 * f.burst().max1))
     return;
-  double u = (static_cast<double>(pFrame[0]) + pFrame[1]) / kLeadUnits;
-  if (sBurst.max1 > kMaxBurstUnits * u) u = sBurst.max1 / 7.0;
-  if (sBurst.min1 < kMinDataUnits * u || sOn.max2 > kMaxOn2Units * u ||
-      sOn.max1 > kMaxOnUnits * u)
+  double u = (static_cast<double>(f[0]) + f[1]) / kLeadUnits;
+  if (f.burst().max1 > kMaxBurstUnits * u) u = f.burst().max1 / 7.0;
+  if (f.burst().min1 < kMinDataUnits * u || f.on().max2 > kMaxOn2Units * u ||
+      f.on().max1 > kMaxOnUnits * u)
     return;
   cleanup();
   for (int b = 1; b <= kSymbols; ++b) {
-    double burst = static_cast<double>(pFrame[2 * b]) + pFrame[2 * b + 1];
+    double burst = static_cast<double>(f[2 * b]) + f[2 * b + 1];
     // Quarter units above 3.375 u: a whole unit count n>>2 of 4..7 units is
     // accepted when the burst lies within 0.375 u of it.
     int n = static_cast<int>(std::floor(burst * 4 / u - 13.5));
@@ -44,11 +46,11 @@ void Signal::tryQ1() {
     cBits[nBit >> 3] |= (n >> 2) << (nBit & 7);
     nBit += 2;
   }
-  std::sprintf(pProtocol, "?1-%02X-%02X-%02X", cBits[0], cBits[1], cBits[2]);
+  out.name.setF("?1-%02X-%02X-%02X", cBits[0], cBits[1], cBits[2]);
   *pDevice = cBits[0];
   *pSubDevice = getLsb(14, 2);
   *pOBC = getLsb(8, 6);
-  std::sprintf(pMisc, "C=%X", getLsb(16, 4) ^ getLsb(8, 4));
+  out.misc.setF("C=%X", getLsb(16, 4) ^ getLsb(8, 4));
 }
 
 }  // namespace vespin

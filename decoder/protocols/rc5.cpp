@@ -7,9 +7,8 @@
 // on the first mark with one bit already counted. Bits, in transmission
 // order: 0 start, 1 field (0 adds 64 to the command), 2 toggle, 3-7 device,
 // 8... command and further bits.
-#include <cstdio>
-#include <cstring>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 #include "core/timing.h"
 
@@ -59,24 +58,21 @@ int field(Signal& s, int start, int count) {
   return s.getMsb(start, count);
 }
 
-bool screen(Signal& s) {
-  return s.nFrameL >= kMinFrameBursts && s.total >= k10T &&
-         s.sOn.min1 >= k0_3T && s.sOn.max1 <= k2_4T && s.framed(k20T) &&
-         s.maxDur <= k6_5T && s.sBurst.max2 <= k4_5T && s.pFrame[0] >= k0_5T;
+bool screen(const FrameView& f) {
+  return f.length() >= kMinFrameBursts && f.total() >= k10T &&
+         f.on().min1 >= k0_3T && f.on().max1 <= k2_4T && f.framed(k20T) &&
+         f.maxDur() <= k6_5T && f.burst().max2 <= k4_5T && f[0] >= k0_5T;
 }
 
-void setWindows(Signal& s) {
-  s.min1T = k0_3T;
-  s.nom1T = kT;
-  s.max1T = k1_3T;
-  s.nom2T = k2T;
-  s.max2T = k2_4T;
-  s.minSum1T = k0_5T;
-  s.maxSum1T = k1_4T;
-  s.minSum2T = k1_55T;
-  s.maxSum2T = k2_4T;
-  s.nomSum1T = kT;
-  s.nomSum2T = k2T;
+// The stepper's windows: single half-bits 0.3 .. 1.3T plainly, 0.5 .. 1.4T
+// with the carry; doubles up to 2.4T, from 1.55T with the carry.
+constexpr Phase2Windows kWindows = {
+    k0_3T,  kT,    k1_3T,   // min1T, nom1T, max1T
+    k2T,    k2_4T,          // nom2T, max2T
+    k0_5T,  kT,    k1_4T,   // minSum1T, nomSum1T, maxSum1T
+    k1_55T, k2T,   k2_4T};  // minSum2T, nomSum2T, maxSum2T
+
+void resetStepper(Signal& s) {
   s.minDev = 99999.0f;
   s.maxDev = -99999.0f;
   s.carry = 0.0f;
@@ -91,7 +87,7 @@ bool separator(Signal& s) {
   // on the long duration; otherwise it has not moved.
   double d = s.nPhase == 1 ? double(s.pBit[-1]) + s.pBit[0]
                            : double(s.pBit[0]) + s.carry;
-  if (d < k4_5T || d > k6_5T) return false;
+  if (!inWindow(d, k4_5T, k6_5T)) return false;
   ++s.pBit;  // past the long duration; at most onto the trailing gap
   if (d > k5_5T) {
     s.cBits[kSeparatorBit >> 3] |= 1 << (kSeparatorBit & 7);
@@ -100,7 +96,7 @@ bool separator(Signal& s) {
     // Bit 8 is 0: the next duration is its first (single) half-bit. The
     // trailing gap never fits, so pBit stays within the frame.
     double c = double(s.pBit[0]) - kT;
-    if (c < kMinSepCarry || c > kMaxSepCarry) return false;
+    if (!inWindow(c, kMinSepCarry, kMaxSepCarry)) return false;
     s.carry = static_cast<float>(c);
     s.nPhase = 0;
     ++s.pBit;
@@ -112,14 +108,14 @@ bool separator(Signal& s) {
 // Decodes the frame's bits; returns false to reject. *extended tells
 // whether the RC5x separator was seen.
 bool decodeBits(Signal& s, bool* extended) {
-  setWindows(s);
+  resetStepper(s);
   s.cleanup();
   s.nBit = 1;  // the first start bit is implied
   s.nPhase = 1;
   *extended = false;
   while (s.pBit < s.pFrameEnd) {
     if (s.nBit >= 128) return false;
-    int r = s.phaseBit2();
+    int r = s.phaseBit2(kWindows);
     if (r == 0) return false;
     if (r < 0) {
       if (!separator(s)) return false;
@@ -130,16 +126,10 @@ bool decodeBits(Signal& s, bool* extended) {
   return s.nBit >= kSeparatorBit;
 }
 
-void appendName(Signal& s, const char* fmt, int a, int b) {
-  size_t len = std::strlen(s.pProtocol);
-  if (len + 1 < kTextSize)
-    std::snprintf(s.pProtocol + len, kTextSize - len, fmt, a, b);
-}
-
 // Lengths without a name of their own: "-<field bit>-<bits>?" and the
 // fields that the length allows.
 void otherLength(Signal& s, int fieldBit) {
-  appendName(s, "-%d-%d?", fieldBit, s.nBit);
+  s.out.name.appendF("-%d-%d?", fieldBit, s.nBit);
   if (s.nBit <= kSeparatorBit) return;
   if (s.nBit <= 16) {
     *s.pOBC = field(s, 8, s.nBit - 8);
@@ -156,7 +146,7 @@ const Signal::FrameNeeds Signal::needsRC5 =
     Signal::FrameNeeds().bursts(kMinFrameBursts).framed(k20T);
 
 void Signal::tryRC5() {
-  if (!screen(*this)) return;
+  if (!screen(view())) return;
   bool extended = false;
   if (!decodeBits(*this, &extended)) return;
 
@@ -164,11 +154,11 @@ void Signal::tryRC5() {
   int fieldBit = getMsb(1, 1);
   int fieldGain = fieldBit ? 0 : 64;  // a field bit of 0 is command + 64
   *pDevice = getMsb(3, 5);
-  std::snprintf(pMisc, kTextSize, "T=%d", getMsb(2, 1));
+  out.misc.setF("T=%d", getMsb(2, 1));
   *pOBC = getMsb(nBit - 6, 6) + fieldGain;
 
   if (extended) {
-    std::strcpy(pProtocol, "RC5x");
+    out.name.set("RC5x");
     if (nBit == 20) {
       *pOBC &= 63;
       *pSubDevice = getMsb(8, 6) + fieldGain;
@@ -178,7 +168,7 @@ void Signal::tryRC5() {
     return;
   }
   if (nPreemptLevel > 2) return;  // a stronger decoding covers this frame
-  std::strcpy(pProtocol, "RC5");
+  out.name.set("RC5");
   if (nBit == 14) {
     // Byte 1 holds the command in bits 8-13 and zeros in 14-15.
     pHex[0] = (255 - getMsb(8, 8)) & 0xFC;
@@ -187,9 +177,8 @@ void Signal::tryRC5() {
     return;
   }
   if (nBit == 15) {
-    std::strcpy(pProtocol, "RC5-7F");
-    if (nFrameFreq > 55000 && nFrameFreq <= 58999)
-      std::strcat(pProtocol, "-57");
+    out.name.set("RC5-7F");
+    if (nFrameFreq > 55000 && nFrameFreq <= 58999) out.name.append("-57");
     *pDevice += fieldGain;
     *pOBC = getMsb(8, 7);
     pHex[0] = 255 - *pOBC;

@@ -9,25 +9,33 @@
 //
 // Bit positions in cBits jump so that fields start on byte boundaries:
 // 0 leader phase, 1-3 mode, 8 trailer, 16... data.
-#include <cstdio>
-#include <cstring>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
 namespace {
 
-// Multiples of T, in microseconds.
-constexpr float k0_5T = 222.0f;
-constexpr float k1T = 444.0f;
-constexpr float k1_5T = 666.0f;
-constexpr float k2T = 888.0f;
-constexpr float k2_5T = 1110.0f;
-constexpr float k3_5T = 1554.0f;
-constexpr float k12T = 5328.0f;
-constexpr float k20T = 8880.0f;
-constexpr float kMaxDropout = 111.0f;  // longest bridged gap in a half-bit
+// The unit T, one half-bit, and the windows in multiples of it.
+constexpr double kRc6Unit = 444;  // us
+constexpr float k0_5T = units(0.5, kRc6Unit);
+constexpr float k1T = units(1, kRc6Unit);
+constexpr float k1_5T = units(1.5, kRc6Unit);
+constexpr float k2T = units(2, kRc6Unit);
+constexpr float k2_5T = units(2.5, kRc6Unit);
+constexpr float k3_5T = units(3.5, kRc6Unit);
+constexpr float k12T = units(12, kRc6Unit);
+constexpr float k20T = units(20, kRc6Unit);
+// The longest gap bridged inside a half-bit.
+constexpr float kMaxDropout = units(0.25, kRc6Unit);
+
+// The windows as they were written in microseconds.
+static_assert(k0_5T == 222.0f && k1T == 444.0f && k1_5T == 666.0f &&
+                  k2T == 888.0f && k2_5T == 1110.0f && k3_5T == 1554.0f &&
+                  k12T == 5328.0f && k20T == 8880.0f && kMaxDropout == 111.0f,
+              "RC6 windows");
 
 constexpr int kMinFrameBursts = 10;
 constexpr int kTrailerBit = 8;
@@ -42,65 +50,59 @@ int field(Signal& s, int start, int count) {
   return s.getMsb(start, count);
 }
 
-void windows(Signal& s, float minHalf, float minLong, float maxLong) {
-  s.minHalf = minHalf;
-  s.split = s.minLong = minLong;
-  s.maxLong = maxLong;
-}
+// The stepper's windows, each {minHalf, split, minLong, maxLong, minNext,
+// maxNext, maxDropout}: a first duration up to split is a single half-bit,
+// one from minLong (= split) a double.
+// The bits: single half-bits of 0.5 .. 1.5T, doubles of 1.5 .. 2.5T.
+constexpr PhaseWindows kBitWindows = {k0_5T, k1_5T, k1_5T,      k2_5T,
+                                      k0_5T, k1_5T, kMaxDropout};
+// A first duration that holds a 2T half-bit before it: after the leader
+// space (the start bit) and after the trailer.
+constexpr PhaseWindows kAfterLongWindows = {k1T,   k2_5T, k2_5T,      k3_5T,
+                                            k0_5T, k1_5T, kMaxDropout};
+// The trailer bit, whose half-bits are 2T.
+constexpr PhaseWindows kTrailerWindows = {k0_5T, k2T,   k2T,        k3_5T,
+                                          k1T,   k2_5T, kMaxDropout};
 
-void nextWindows(Signal& s, float minNext, float maxNext) {
-  s.minNext = minNext;
-  s.maxNext = maxNext;
-}
-
-// Window schedule by bit position; false when the frame is too long.
-bool schedule(Signal& s) {
+// Window schedule by bit position: the windows for the next step (w until
+// they change), or null when the frame is too long.
+const PhaseWindows* schedule(Signal& s, const PhaseWindows* w) {
   switch (s.nBit) {
     case 0:  // leader space and the start bit's first half
-      windows(s, k1T, k2_5T, k3_5T);
-      nextWindows(s, k0_5T, k1_5T);
-      break;
+      return &kAfterLongWindows;
     case 1:  // the start bit is a 1; normal bits follow
       s.nPhase = 1 - s.nPhase;
-      windows(s, k0_5T, k1_5T, k2_5T);
-      break;
+      return &kBitWindows;
     case 4:  // the trailer bit has half-bits of 2T
       s.nBit = kTrailerBit;
-      windows(s, s.minHalf, k2T, k3_5T);
-      nextWindows(s, k1T, k2_5T);
-      break;
+      return &kTrailerWindows;
     case kTrailerBit + 1:  // leaving the trailer
       s.nBit = kFirstDataBit;
-      windows(s, k1T, k2_5T, k3_5T);
-      nextWindows(s, k0_5T, k1_5T);
-      break;
+      return &kAfterLongWindows;
     case kFirstDataBit + 1:
-      windows(s, k0_5T, k1_5T, k2_5T);
-      break;
+      return &kBitWindows;
     case 128:
-      return false;
+      return nullptr;
     default:
-      break;
+      return w;
   }
-  return true;
 }
 
-bool screen(Signal& s) {
-  return s.nFrameL >= kMinFrameBursts && s.maxDur == s.pFrame[0] &&
-         s.maxDur >= k2T && s.maxDur <= k12T && *s.pFrameEnd >= k20T;
+bool screen(const FrameView& f) {
+  return f.length() >= kMinFrameBursts && f.maxDur() == f[0] &&
+         inWindow(f.maxDur(), k2T, k12T) && f.gap() >= k20T;
 }
 
 bool decodeBits(Signal& s) {
   s.cleanup();
   ++s.pBit;  // the leader's space
-  s.maxDropout = kMaxDropout;
+  const PhaseWindows* w = nullptr;
   while (s.pBit < s.pFrameEnd) {
-    if (!schedule(s) || !s.phaseBit()) return false;
+    w = schedule(s, w);
+    if (w == nullptr || !s.phaseBit(*w)) return false;
   }
   return s.nBit >= kFirstDataBit + 8;
 }
-
-void name(Signal& s, const char* text) { std::strcpy(s.pProtocol, text); }
 
 }  // namespace
 
@@ -112,7 +114,7 @@ const Signal::FrameNeeds Signal::needsRC6 = Signal::FrameNeeds()
                                                 .firstOnWithin(k2T, k12T);
 
 void Signal::tryRC6() {
-  if (!screen(*this) || !decodeBits(*this)) return;
+  if (!screen(view()) || !decodeBits(*this)) return;
 
   makeMsb();
   cBits[0] >>= 4;  // leader phase and mode as one number, mode when normal
@@ -121,28 +123,28 @@ void Signal::tryRC6() {
   *pOBC = getMsb(nBit - 8, 8);
 
   if (nBit == 48 && header == 6 && cBits[2] == 0x80 && trailer == 0) {
-    std::snprintf(pMisc, kTextSize, "T=%d", getMsb(32, 1));
+    out.misc.setF("T=%d", getMsb(32, 1));
     *pDevice = getMsb(33, 7);
     *pSubDevice = getMsb(24, 8);
     pHex[0] = *pOBC;
-    name(*this, "MCE");
+    out.name.set("MCE");
     return;
   }
-  std::snprintf(pMisc, kTextSize, "T=%d", trailer);
+  out.misc.setF("T=%d", trailer);
   if (nBit > 24) *pDevice = nBit < 32 ? getMsb(16, nBit - 16) : cBits[2];
   if (nBit == 32 && header == 0) {
     pHex[0] = *pOBC;
-    name(*this, "RC6");
+    out.name.set("RC6");
     return;
   }
   if (nBit > 32) *pSubDevice = field(*this, 24, nBit - 32);
   if (nBit == 40 && header == 6) {
     pHex[0] = *pOBC;
-    name(*this, "Replay");
+    out.name.set("Replay");
     return;
   }
   if (nPreemptLevel > 2) return;  // a stronger decoding covers this frame
-  std::snprintf(pProtocol, kTextSize, "RC6-%d-%d", header, nBit - 16);
+  out.name.setF("RC6-%d-%d", header, nBit - 16);
 }
 
 }  // namespace vespin

@@ -6,9 +6,8 @@
 // last frame, dated from its first.
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
+#include "core/frame_view.h"
 #include "core/rescan_memo.h"
 #include "core/signal.h"
 
@@ -58,16 +57,16 @@ bool validFirstFrame(Signal& s) {
   int sum = 0;
   for (int k = 0; k < 7; ++k) sum += s.getMsb(2 + 4 * k, 4);
   if (s.getMsb(30, 4) != (sum & 15)) return false;
-  return s.getMsb(2, 1) == 1 || s.framed(kEndGap);
+  return s.getMsb(2, 1) == 1 || s.view().framed(kEndGap);
 }
 
 // True when the frame after the trailing gap repeats the first one.
 bool repeated(Signal& s) {
-  float* q = s.pFrameEnd + 1;
+  const FrameView f = s.view();
+  const float* q = f.end() + 1;
   while (q < s.pRepeat2 && *q <= kMinGap) ++q;
   if (q > s.pRepeat2) q = s.pRepeat2;
-  if (!readSymbols(s, s.pFrameEnd + 2, q, 2 * s.nBit) || s.nBit != 68)
-    return false;
+  if (!readSymbols(s, f.end() + 2, q, 2 * s.nBit) || s.nBit != 68) return false;
   auto bit = [&](int i) { return s.getMsb(i, 1); };
   if (s.getMsb(0, 10) != s.getMsb(34, 10)) return false;
   if (bit(2) == 0 ? bit(10) != 0 : bit(10) != bit(44)) return false;
@@ -81,9 +80,8 @@ void reportKeys(Signal& s, int e) {
   *s.pDevice = s.getMsb(2, 8);
   *s.pSubDevice = s.getMsb(11, 7);
   *s.pOBC = s.pHex[0] = s.getMsb(18, 8);
-  std::strcpy(s.pProtocol,
-              s.nFrameFreq > kHighCarrier ? "Sejin-1-56" : "Sejin-1-38");
-  std::sprintf(s.pMisc, s.getMsb(10, 1) ? "E=%d" : "E=%d, no end frame", e);
+  s.out.name.set(s.view().freq() > kHighCarrier ? "Sejin-1-56" : "Sejin-1-38");
+  s.out.misc.setF(s.getMsb(10, 1) ? "E=%d" : "E=%d, no end frame", e);
 }
 
 void reportPointer(Signal& s, int e) {
@@ -96,17 +94,15 @@ void reportPointer(Signal& s, int e) {
   *s.pDevice = 64 - s.getMsb(2, 6);
   int high = obc + (x != 0 ? 8 : 0) + (low != 0 ? 16 : 0);
   int rmobc = 256 * high + low;
-  std::strcpy(s.pProtocol,
-              s.nFrameFreq > kHighCarrier ? "Sejin-2-56" : "Sejin-2-38");
+  s.out.name.set(s.view().freq() > kHighCarrier ? "Sejin-2-56" : "Sejin-2-38");
   if (dx == 0 && dy == 0 && obc == 0)
-    std::sprintf(s.pMisc, "Btn up; E=%d, RMOBC=%d", e, rmobc);
+    s.out.misc.setF("Btn up; E=%d, RMOBC=%d", e, rmobc);
   else if (dx == 0 && dy == 0)
-    std::sprintf(s.pMisc, "Btn down (OBC=Btn nbr); E=%d, RMOBC=%d", e, rmobc);
+    s.out.misc.setF("Btn down (OBC=Btn nbr); E=%d, RMOBC=%d", e, rmobc);
   else if (dx == 0 || dy == 0)
-    std::sprintf(s.pMisc, "delta = (%d,%d); E=%d, RMOBC=%d", dx, dy, e, rmobc);
+    s.out.misc.setF("delta = (%d,%d); E=%d, RMOBC=%d", dx, dy, e, rmobc);
   else
-    std::sprintf(s.pMisc, "delta = (%d,%d); E=%d, RMOBC unsupported", dx, dy,
-                 e);
+    s.out.misc.setF("delta = (%d,%d); E=%d, RMOBC unsupported", dx, dy, e);
 }
 
 }  // namespace
@@ -120,13 +116,14 @@ const Signal::FrameNeeds Signal::needsSejin =
         .firstOnWithin(kMinLead, kMaxLead);
 
 void Signal::trySejin() {
-  if (nFrameL < kMinBursts || total < kMinTotal || total > kMaxTotal ||
-      !framed(kMinGap) || sOn.max2 > kMaxOn || sOn.min1 < kMinOn ||
-      pFrame[0] < kMinLead || pFrame[0] > kMaxLead || pFrame[1] < kMinLead ||
-      pFrame[1] > kMaxLead)
+  const FrameView f = view();
+  if (f.length() < kMinBursts || f.total() < kMinTotal ||
+      f.total() > kMaxTotal || !f.framed(kMinGap) || f.on().max2 > kMaxOn ||
+      f.on().min1 < kMinOn || f[0] < kMinLead || f[0] > kMaxLead ||
+      f[1] < kMinLead || f[1] > kMaxLead)
     return;
   cleanup();
-  if (!readSymbols(*this, pFrame + 1, pFrameEnd, 0) || !validFirstFrame(*this))
+  if (!readSymbols(*this, f.begin() + 1, f.end(), 0) || !validFirstFrame(*this))
     return;
   if (repeated(*this)) {
     if (FC == 0) setzContext();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // pid-0003: 16 pulse-width bits in bursts of one size, LSB first; the
 // second byte is the complement of the first, which carries the command.
-#include <cstdio>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -21,23 +21,23 @@ const Signal::FrameNeeds Signal::needsSingleBurstSize =
     Signal::FrameNeeds().length(kBits);
 
 void Signal::trySingleBurstSize() {
-  if (nFrameL != kBits || sBurst.max1 > kMaxBurstSpread * sBurst.min1) return;
-  if (sOn.max1 > kMinOnSpread * sOn.min1)
-    split =
-        static_cast<float>((static_cast<double>(sOn.min1) + sOn.max1) * 0.5);
+  const FrameView f = view();
+  const setOn& on = f.on();
+  const setBurst& b = f.burst();
+  if (f.length() != kBits || b.max1 > kMaxBurstSpread * b.min1) return;
+  if (on.max1 > kMinOnSpread * on.min1)
+    split = static_cast<float>((static_cast<double>(on.min1) + on.max1) * 0.5);
   else
-    split = static_cast<float>(
-        (static_cast<double>(sBurst.min1) + sBurst.max1) * 0.25);
+    split = static_cast<float>((static_cast<double>(b.min1) + b.max1) * 0.25);
 
   cleanup();
   decodeX(kBits);
   if (cBits[0] + cBits[1] != 255) return;
 
-  std::snprintf(pProtocol, kTextSize, "pid-0003");
+  out.name.set("pid-0003");
   *pOBC = cBits[0];
   pHex[0] = msb(*pOBC, 8);
-  nPendingLevel = kPreemptLevel;
-  nPendingSpan = kBits;
+  out.requestPreemption(kPreemptLevel, kBits);
 }
 
 }  // namespace vespin

@@ -2,8 +2,8 @@
 // Somfy: a long lead-in burst, then nine bits in which a long burst carries
 // its bit in whether its on outlasts its off and two short bursts together
 // make a 1; a 4-bit check closes the frame.
-#include <cstring>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -21,14 +21,15 @@ void setBit(Signal& s, int pos) { s.cBits[pos >> 3] |= 1 << (pos & 7); }
 
 // Reads the nine bits; returns false when the frame is not Somfy-shaped.
 bool readBits(Signal& s) {
-  const double m = s.sBurst.max2;
+  const FrameView f = s.view();
+  const double m = f.burst().max2;
   s.cBits[0] = s.cBits[1] = 0;
   s.pBit = s.pFrame + 2;
   s.nBit = 0;
   for (;;) {
-    float* p = s.pBit;
-    if (p >= s.pFrameEnd) return false;  // ran past the frame
-    bool last = p + 1 == s.pFrameEnd;
+    const float* p = s.pBit;
+    if (p >= f.end()) return false;  // ran past the frame
+    bool last = p + 1 == f.end();
     float d = p[0] + p[1];
     if (1.6 * d > m) {  // long burst
       if (last) {
@@ -41,9 +42,9 @@ bool readBits(Signal& s) {
     } else {  // short burst: pairs with the next one
       s.pBit += 2;
       p = s.pBit;
-      if (p > s.pFrameEnd) return false;
+      if (p > f.end()) return false;
       d = d + p[0];
-      if (p + 1 == s.pFrameEnd) {
+      if (p + 1 == f.end()) {
         if (s.nBit != kLastBit || m > 2.1 * d || d > m) return false;
         setBit(s, kLastBit);
         return true;
@@ -65,17 +66,18 @@ const Signal::FrameNeeds Signal::needsSomfy =
     Signal::FrameNeeds().bursts(kMinBursts, kMaxBursts).gapOverLongestBurst();
 
 void Signal::trySomfy() {
-  if (nFrameL < kMinBursts || nFrameL > kMaxBursts) return;
-  float lead = pFrame[0] + pFrame[1];
-  double m = sBurst.max2;
-  double rest = total - lead;
-  if (lead < kLeadFactor * m || *pFrameEnd < sBurst.max1 ||
+  const FrameView f = view();
+  if (f.length() < kMinBursts || f.length() > kMaxBursts) return;
+  float lead = f[0] + f[1];
+  double m = f.burst().max2;
+  double rest = f.total() - lead;
+  if (lead < kLeadFactor * m || f.gap() < f.burst().max1 ||
       rest < kMinRest * m || rest > kMaxRest * m)
     return;
   if (!readBits(*this)) return;
   unsigned u = getLsb(0, 2), w = getLsb(2, 3);
   if (getLsb(5, 4) != ((4 * u + w + 3) & 15)) return;
-  std::strcpy(pProtocol, "Somfy");
+  out.name.set("Somfy");
   *pOBC = u;
   *pDevice = w;
 }

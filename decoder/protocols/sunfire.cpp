@@ -2,8 +2,8 @@
 // Sunfire: a lead-in burst with a long space, then 24 pulse-width bits:
 // 12 bits (a 4-bit device and an 8-bit command, MSB first) followed by
 // their complement.
-#include <cstdio>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -21,17 +21,18 @@ const Signal::FrameNeeds Signal::needsSunfire =
     Signal::FrameNeeds().length(kBursts).gapOverLongestBurst();
 
 void Signal::trySunfire() {
-  if (nFrameL != kBursts || pFrame[1] <= sBurst.max2) return;
-  if (!framed(sBurst.max1)) return;
+  const FrameView f = view();
+  if (f.length() != kBursts || f[1] <= f.burst().max2) return;
+  if (!f.framed(f.burst().max1)) return;
 
   cleanup();
   pBit += 2;  // past the lead-in
-  split = sBurst.min1;
+  split = f.burst().min1;
   decodeX(kBits);
   if (getLsb(0, 12) + getLsb(12, 12) != kHalfMask) return;
 
   makeMsb();
-  std::snprintf(pProtocol, kTextSize, "Sunfire");
+  out.name.set("Sunfire");
   *pDevice = getMsb(0, 4);
   *pOBC = getMsb(4, 8);
 }

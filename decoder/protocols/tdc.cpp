@@ -13,10 +13,11 @@
 // FP); the first frame that does not pair is reported and tells with its
 // frame kind and remark which frames of the sequence were seen.
 #include <climits>
-#include <cstring>
 
+#include "core/frame_view.h"
 #include "core/rescan_memo.h"
 #include "core/signal.h"
+#include "core/timing.h"
 
 namespace vespin {
 
@@ -43,30 +44,50 @@ float unitOf(float firstOn) {
   return firstOn < kOrtekFrom ? kTdc38T : kOrtekT;
 }
 
-bool screen(Signal& s, float T) {
-  return s.nFrameL >= 8 && s.total >= 14 * T && s.sOn.min1 >= 0.3f * T &&
-         s.sOn.max2 <= 2.4f * T && s.framed(kGapT * T) &&
-         s.maxDur <= 4.5f * T && s.sBurst.max2 <= 4.5f * T &&
-         *s.pFrame >= 0.5f * T;
+// The bounds below are multiples of the variant's half-bit T. Those that
+// are not a power of two times an integer round, for every variant, as the
+// float products they were written as.
+static_assert(units(0.3, kTdc56T) == 0.3f * kTdc56T &&
+                  units(0.3, kTdc38T) == 0.3f * kTdc38T &&
+                  units(0.3, kOrtekT) == 0.3f * kOrtekT,
+              "TDC 0.3T");
+static_assert(units(2.4, kTdc56T) == 2.4f * kTdc56T &&
+                  units(2.4, kTdc38T) == 2.4f * kTdc38T &&
+                  units(2.4, kOrtekT) == 2.4f * kOrtekT,
+              "TDC 2.4T");
+
+bool screen(const FrameView& f, float T) {
+  return f.length() >= 8 && f.total() >= units(14, T) &&
+         f.on().min1 >= units(0.3, T) && f.on().max2 <= units(2.4, T) &&
+         f.framed(units(kGapT, T)) && f.maxDur() <= units(4.5, T) &&
+         f.burst().max2 <= units(4.5, T) && f[0] >= units(0.5, T);
+}
+
+// The stepper's windows for a half-bit T: half-bits of 0.5 .. 1.5T, doubles
+// of 1.5 .. 2.5T, dropouts up to 0.25T.
+PhaseWindows windowsOf(float T) {
+  PhaseWindows w;
+  w.minHalf = w.minNext = units(0.5, T);
+  w.minLong = w.split = w.maxNext = units(1.5, T);
+  w.maxLong = units(2.5, T);
+  w.maxDropout = units(0.25, T);
+  return w;
 }
 
 // Steps from the first off to `end`; returns false at the first rejection.
-bool stepFrame(Signal& s, float* end) {
+bool stepFrame(Signal& s, float T, float* end) {
+  const PhaseWindows w = windowsOf(T);
   while (s.pBit < end)
-    if (!s.phaseBit()) return false;
+    if (!s.phaseBit(w)) return false;
   return true;
 }
 
 bool decodeFirst(Signal& s, float T) {
-  s.maxDropout = 0.25f * T;
-  s.minHalf = s.minNext = 0.5f * T;
-  s.minLong = s.split = s.maxNext = 1.5f * T;
-  s.maxLong = 2.5f * T;
   s.cleanup();
   s.nBit = 1;
   s.nPhase = 1;
   s.pBit = s.pFrame + 1;
-  return stepFrame(s, s.pFrameEnd) && s.nBit == kFrameEnd;
+  return stepFrame(s, T, s.pFrameEnd) && s.nBit == kFrameEnd;
 }
 
 void reportTdc(Signal& s, float T) {
@@ -76,7 +97,7 @@ void reportTdc(Signal& s, float T) {
   *s.pSubDevice = s.getMsb(6, 5);
   *s.pOBC = obc;
   s.pHex[0] = 2 * obc;
-  strcpy(s.pProtocol, T == kTdc56T ? "TDC-56" : "TDC-38");
+  s.out.name.set(T == kTdc56T ? "TDC-56" : "TDC-38");
 }
 
 int popcount(unsigned v) {
@@ -94,12 +115,12 @@ bool countOk(Signal& s) {
 void decodeSecond(Signal& s, float T) {
   float* gap = s.pFrameEnd;
   float* end = gap + 1;
-  while (end < s.pRepeat2 && *end <= kGapT * T) ++end;
+  while (end < s.pRepeat2 && *end <= units(kGapT, T)) ++end;
   s.pBit = gap + 2;  // the next frame's first off
   s.nBit += 1;
   s.nPhase = 1;
   s.pFrameEnd = end;
-  stepFrame(s, end);
+  stepFrame(s, T, end);
   s.pFrameEnd = gap;
 }
 
@@ -121,22 +142,29 @@ bool pairsWithNext(Signal& s, int m) {
 // Frame kinds and remark by the first held position code and this frame's.
 void describeSequence(Signal& s, int t) {
   struct Row {
-    int fp, t, kind, next;  // next -2: leave nNextKind as it is
+    int fp, t;
+    FrameKind kind;
+    bool setsNext;  // false: the next kind stays as it is
+    FrameKind next;
     const char* misc;
   };
   static const Row rows[] = {
-      {kPosStart, kPosEnd, 6, -2, ""},
-      {kPosMiddle, kPosEnd, 5, 1, "no start frame"},
-      {kPosEnd, kPosEnd, 0, 6, "only end frame"},
-      {kPosStart, kPosMiddle, 4, 0, "no end frame"},
-      {kPosMiddle, kPosMiddle, 1, 2, "no start and end frames"},
+      {kPosStart, kPosEnd, kKindStartRepeatsEnd, false, kKindUnset, ""},
+      {kPosMiddle, kPosEnd, kKindRepeatsEnd, true, kKindCopies,
+       "no start frame"},
+      {kPosEnd, kPosEnd, kKindSingle, true, kKindStartRepeatsEnd,
+       "only end frame"},
+      {kPosStart, kPosMiddle, kKindStartRepeats, true, kKindSingle,
+       "no end frame"},
+      {kPosMiddle, kPosMiddle, kKindCopies, true, kKindLeadInOnce,
+       "no start and end frames"},
   };
-  Row pick = {0, 0, 0, 5, "only start frame"};
+  Row pick = {0, 0, kKindSingle, true, kKindRepeatsEnd, "only start frame"};
   for (const Row& r : rows)
     if (r.fp == FP && r.t == t) pick = r;
-  s.nFrameKind = pick.kind;
-  if (pick.next != -2) s.nNextKind = pick.next;
-  strcpy(s.pMisc, pick.misc);
+  s.out.frameKind = pick.kind;
+  if (pick.setsNext) s.out.nextKind = pick.next;
+  s.out.misc.set(pick.misc);
 }
 
 void reportOrtek(Signal& s, int t) {
@@ -148,7 +176,7 @@ void reportOrtek(Signal& s, int t) {
   // report the finishing step counts as a copy finds its running count
   // there.
   if (FC > 0) s.nFrames = FC;
-  strcpy(s.pProtocol, "OrtekMCE");
+  s.out.name.set("OrtekMCE");
   describeSequence(s, t);
 }
 
@@ -178,7 +206,7 @@ const Signal::FrameNeeds Signal::needsTDC =
 
 void Signal::tryTDC() {
   float T = unitOf(*pFrame);
-  if (!screen(*this, T) || !decodeFirst(*this, T)) return;
+  if (!screen(view(), T) || !decodeFirst(*this, T)) return;
   if (T == kOrtekT) {
     if (!ortekMCE(*this, T)) return;
   } else {

@@ -4,8 +4,8 @@
 // full form (12 bursts) is a start bit 1, a 5-bit command LSB first and
 // its complement; the short form (10 bursts) holds the command and a
 // 4-bit number only and is not a valid signal on its own.
-#include <cstdio>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -19,26 +19,26 @@ constexpr int kShortBits = 9;  // command and 4-bit number
 constexpr double kMinBurst = 6328.000000000001;  // us
 constexpr double kMaxBurst = 10848;              // us
 constexpr unsigned kCommandMask = 31;            // 5 bits
-constexpr int kShortKind = 0;                    // frame kind of the short form
-constexpr int kShortNext = 5;  // frame kind of the frames that follow it
+constexpr FrameKind kShortKind = kKindSingle;    // frame kind of the short form
+constexpr FrameKind kShortNext = kKindRepeatsEnd;  // of the frames after it
 
 // Burst sizes: all within 25% of each other and within the X10 range, the
 // closing mark longer than every burst.
-bool shapeFits(Signal& s) {
-  const setBurst& b = s.sBurst;
-  return b.max1 < s.sOn.max1 && 4.0 * b.max1 < 5.0 * b.min1 &&
+bool shapeFits(const FrameView& f) {
+  const setBurst& b = f.burst();
+  return b.max1 < f.on().max1 && 4.0 * b.max1 < 5.0 * b.min1 &&
          b.min1 >= kMinBurst && b.max1 <= kMaxBurst;
 }
 
 // A frame that follows a burst too closely is only taken at the start of
 // the repeat part, when the repeat part closes with a long mark (so that
 // the frame really follows that mark when repeated).
-bool leftEdgeFits(Signal& s) {
-  if (s.framedLeft(s.sOn.max1) || s.pFrame == s.pDuration) return true;
-  if (s.sBurst.max1 <= s.pFrame[-2]) return true;
-  const float* repeat = s.pDuration + 2 * s.nSingle;
-  if (s.pFrame != repeat || s.nRepeat < 1) return false;
-  return repeat[2 * (s.nRepeat - 1)] >= s.sBurst.max1;
+bool leftEdgeFits(const FrameView& f) {
+  if (f.framedLeft(f.on().max1) || f.begin() == f.durations()) return true;
+  if (f.burst().max1 <= f[-2]) return true;
+  const float* repeat = f.repeatPart();
+  if (f.begin() != repeat || f.repeatBursts() < 1) return false;
+  return repeat[2 * (f.repeatBursts() - 1)] >= f.burst().max1;
 }
 
 }  // namespace
@@ -48,32 +48,32 @@ const Signal::FrameNeeds Signal::needsX10 =
     Signal::FrameNeeds().length(kShortBursts).length(kFullBursts);
 
 void Signal::tryX10() {
-  if (nFrameL != kFullBursts && nFrameL != kShortBursts) return;
-  if (!shapeFits(*this) || !leftEdgeFits(*this)) return;
+  const FrameView f = view();
+  if (f.length() != kFullBursts && f.length() != kShortBursts) return;
+  if (!shapeFits(f) || !leftEdgeFits(f)) return;
 
   cleanup();
-  split = static_cast<float>(sBurst.min1 / 3.0);
-  decodeX(nFrameL == kFullBursts ? kFullBits : kShortBits);
+  split = static_cast<float>(f.burst().min1 / 3.0);
+  decodeX(f.length() == kFullBursts ? kFullBits : kShortBits);
   unsigned w = getLsb(0, 6);
 
-  if (nFrameL == kFullBursts) {
+  if (f.length() == kFullBursts) {
     if ((w & 1) == 0) return;  // start bit
     int hex = msb(static_cast<int>(w), 8);
     w >>= 1;
     if (w + getLsb(6, 5) != kCommandMask) return;
-    std::snprintf(pProtocol, kTextSize, "X10");
+    out.name.set("X10");
     *pOBC = static_cast<int>(w);
     pHex[0] = hex;
     altForm = 0;
     return;
   }
-  std::snprintf(pProtocol, kTextSize, "X10:%d",
-                msb(static_cast<int>(getLsb(5, 4)), 4));
+  out.name.setF("X10:%d", msb(static_cast<int>(getLsb(5, 4)), 4));
   *pOBC = static_cast<int>(w & kCommandMask);
   pHex[0] = msb(2 * *pOBC + 1, 8);
-  nFrameKind = kShortKind;
-  nNextKind = kShortNext;
-  std::snprintf(pMisc, kTextSize, "invalid signal");
+  out.frameKind = kShortKind;
+  out.nextKind = kShortNext;
+  out.misc.set("invalid signal");
   altForm = 1;
 }
 

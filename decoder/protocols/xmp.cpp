@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
 
 #include "core/signal.h"
 
@@ -104,7 +103,7 @@ struct Xmp {
   bool isLong = false, rec = false, cor = false, cal = false, cal2 = false;
   int F = -1;  // -1 undecided, 0 repeat, 1 first transmission
   bool hasFinal = false;
-  int miscLen = 0;
+  bool wroteMisc = false;  // misc holds only what this test wrote
 
   void run();
   bool accept();
@@ -134,26 +133,28 @@ struct Xmp {
   bool sEq(int i, int v) const { return i < k && S[i] == v; }
   bool sAtMost(int i, int v) const { return i < k && S[i] <= v; }
 
-  void remark(const char* fmt, ...);
+  Text& misc();
+  void remark(const char* fmt, ...) VESPIN_PRINTF(2, 3);
   void append(const char* text);
 };
 
-void Xmp::append(const char* text) {
-  int room = kTextSize - miscLen;
-  if (room <= 1) return;
-  int w = std::snprintf(g.pMisc + miscLen, room, "%s", text);
-  miscLen += std::min(w, room - 1);
+// Misc for the test's next write: the first one replaces what misc held
+// before the test, later ones append to it.
+Text& Xmp::misc() {
+  if (!wroteMisc) g.out.misc.clear();
+  wroteMisc = true;
+  return g.out.misc;
 }
+
+void Xmp::append(const char* text) { misc().append(text); }
 
 // A remark, preceded by a space when this call already wrote one.
 void Xmp::remark(const char* fmt, ...) {
-  char text[128];
+  if (wroteMisc && !g.out.misc.empty()) append(" ");
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(text, sizeof text, fmt, ap);
+  misc().appendV(fmt, ap);
   va_end(ap);
-  append(miscLen > 0 ? " " : "");
-  append(text);
 }
 
 // Frame lengths (bursts) of an XMP frame: 16 to 18, or 25 and 26 for the
@@ -480,7 +481,7 @@ bool Xmp::reportXmp() {
       hasFinal = true;
     } else if (!g.framed(2 * g.maxDur) && g.nFrameL <= kLongFrame &&
                sAtMost(10, kRepeatToggle)) {
-      g.pMisc[0] = 0;
+      g.out.misc.clear();
       return false;
     }
   }
@@ -501,14 +502,17 @@ bool Xmp::reportXmp() {
     suffix = "-1/2";
   }
   *g.pOBC = g.pHex[0] = A != 0 ? A : B;
-  std::snprintf(g.pProtocol, kTextSize, "XMP%s", suffix);
+  g.out.name.setF("XMP%s", suffix);
   g.xmpDecoded = 1;
   if (F == 0) {
-    g.nFrameKind = g.nNextKind = 1;
+    g.out.frameKind = g.out.nextKind = kKindCopies;
   } else {
-    g.nFrameKind = 4;
+    g.out.frameKind = kKindStartRepeats;
   }
-  if (hasFinal) g.nFrameKind = g.nFrameKind == 4 ? 6 : 5;
+  if (hasFinal)
+    g.out.frameKind = g.out.frameKind == kKindStartRepeats
+                          ? kKindStartRepeatsEnd
+                          : kKindRepeatsEnd;
   return true;
 }
 
@@ -541,16 +545,15 @@ void Xmp::reportVariant() {
     *g.pOBC = 16 * P[6] + P[7];
     *g.pDevice = P[4];
     *g.pSubDevice = 16 * P[0] + P[2];
-    std::snprintf(g.pProtocol, kTextSize, "Velodyne");
+    g.out.name.set("Velodyne");
     return;
   }
   static const char kDigits[] = "0123456789ABCDEF";
   char hex[17];
   for (int i = 0; i < n; ++i) hex[i] = isNibble(P[i]) ? kDigits[P[i]] : '?';
   hex[n] = 0;
-  std::snprintf(g.pProtocol, kTextSize, "XMP:%d.%03d-%s",
-                static_cast<int>(1 / bestS + 0.5),
-                static_cast<int>(1000 * bestDev + 0.5), hex);
+  g.out.name.setF("XMP:%d.%03d-%s", static_cast<int>(1 / bestS + 0.5),
+                  static_cast<int>(1000 * bestDev + 0.5), hex);
   if (sumA == 0) g.xmpDecoded = 1;
 }
 
@@ -563,8 +566,7 @@ void Xmp::run() {
   loadPrimary();
   bool scored = fitUnit();
   // Weaker tests stay quiet inside an XMP-shaped frame from here on.
-  g.nPendingLevel = 1;
-  g.nPendingSpan = g.nFrameL;
+  g.out.requestPreemption(1, g.nFrameL);
   if (!scored) return;
   for (int i = 0; i < n; ++i) P[i] = nibbleOf(D[i], bestS);
   readSecond();

@@ -13,9 +13,8 @@
 // after a prefix the command frame that follows is decoded, the identical
 // command frames after it are counted and the preemption is extended over
 // them, so that no weaker test reports them separately.
-#include <cstdio>
-#include <cstring>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -32,31 +31,36 @@ constexpr int kBlaupunktPrefix = 511;  // nine ones
 constexpr int kNrcShortBits = 15, kNrcLongBits = 16;
 constexpr int kNrcNameCut = 5;  // "NRC16" / "NRC17"
 
-bool screen(Signal& s) {
-  return *s.pFrameEnd >= s.sBurst.max1 && s.pFrame[1] > s.sBurst.max2 &&
-         s.nFrameL >= kMinBursts && s.nFrameL <= kMaxBursts &&
+bool screen(const Signal& s) {
+  const FrameView f = s.view();
+  return f.gap() >= f.burst().max1 && f[1] > f.burst().max2 &&
+         f.length() >= kMinBursts && f.length() <= kMaxBursts &&
          s.nPreemptLevel <= kMaxPreemptLevel &&
-         s.sBurst.max1 <= 4 * s.sBurst.min1;
+         f.burst().max1 <= 4 * f.burst().min1;
 }
 
-void setWindows(Signal& s) {
-  float U = s.sBurst.max1 / kLeadInUnits;
-  s.maxDropout = 0.5f * U;
-  s.minHalf = s.minNext = 2 * U;
-  s.split = s.maxNext = 4 * U;
-  s.minLong = 5 * U;
-  s.maxLong = 7 * U;
+// The stepper's windows in units U of the frame's lead-in: half-bits of
+// 2 .. 4U, doubles of 5 .. 7U, dropouts up to 0.5U.
+PhaseWindows windowsOf(const Signal& s) {
+  const float U = s.sBurst.max1 / kLeadInUnits;
+  PhaseWindows w;
+  w.minHalf = w.minNext = 2 * U;
+  w.split = w.maxNext = 4 * U;
+  w.minLong = 5 * U;
+  w.maxLong = 7 * U;
+  w.maxDropout = 0.5f * U;
+  return w;
 }
 
 // Decodes the frame's bits from duration 3 to its trailing gap.
 bool decodeFrame(Signal& s) {
   s.cleanup();
-  setWindows(s);
-  if (s.pFrame[2] > s.split) return false;  // start half-bit must be single
+  const PhaseWindows w = windowsOf(s);
+  if (s.pFrame[2] > w.split) return false;  // start half-bit must be single
   s.pBit = s.pFrame + 3;
   s.nPhase = 1;
   while (s.pBit < s.pFrameEnd)
-    if (!s.phaseBit()) return false;
+    if (!s.phaseBit(w)) return false;
   return s.nBit >= kMinBits;
 }
 
@@ -65,28 +69,28 @@ bool decodeFrame(Signal& s) {
 int countCommands(Signal& s, int count, int value) {
   int i = 0;
   do {
-    s.nPendingSpan = static_cast<int>((s.pBit - s.pFrame) / 2);
+    s.out.pendingSpan = static_cast<int>((s.pBit - s.pFrame) / 2);
     ++i;
   } while (s.moreBlaupunkt(count) == value);
   return i;
 }
 
 void setCount(Signal& s, int i) {
-  if (i > 1) snprintf(s.pMisc, kTextSize, "(%d)", i);
+  if (i > 1) s.out.misc.setF("(%d)", i);
 }
 
 void blaupunkt(Signal& s) {
   int value = static_cast<int>(s.getLsb(0, kBlaupunktBits));
-  strcpy(s.pProtocol, "Blaupunkt{body}");
+  s.out.name.set("Blaupunkt{body}");
   if (value == kBlaupunktPrefix) {
     int l = s.moreBlaupunkt(kBlaupunktBits);
     if (l < 0 || l == kBlaupunktPrefix) {
-      strcpy(s.pProtocol, "Blaupunkt{prefix}");
+      s.out.name.set("Blaupunkt{prefix}");
       return;
     }
     value = l;
     setCount(s, countCommands(s, kBlaupunktBits, l));
-    strcpy(s.pProtocol, "Blaupunkt");
+    s.out.name.set("Blaupunkt");
   }
   int g = value & 0x7F, h = value >> 7;  // OBC bits 0-6, device bits 7-8
   *s.pOBC = g;
@@ -97,14 +101,15 @@ void blaupunkt(Signal& s) {
 void nrc(Signal& s, int n) {
   int value = static_cast<int>(s.getLsb(0, n));
   int prefix = (1 << n) - 2;  // every bit but bit 0 set
-  snprintf(s.pProtocol, kTextSize, "NRC%d{body}", n + 1);
+  s.out.name.setF("NRC%d{body}", n + 1);
   if (value == prefix) {
     int m = s.moreBlaupunkt(n);
     if (m < 0 || m == prefix) {
-      strcpy(s.pProtocol + kNrcNameCut, "{prefix}");
+      s.out.name.cut(kNrcNameCut);
+      s.out.name.append("{prefix}");
       return;
     }
-    s.pProtocol[kNrcNameCut] = 0;
+    s.out.name.cut(kNrcNameCut);
     value = m;
     setCount(s, countCommands(s, n, m));
   }
@@ -114,11 +119,11 @@ void nrc(Signal& s, int n) {
 
 // Any other length: the whole bit string as one hexadecimal number.
 void genericXX(Signal& s) {
-  strcpy(s.pProtocol, "XX");
+  s.out.name.set("XX");
   *s.pDevice = s.nBit;
-  char* out = s.pMisc;
-  for (int k = ((s.nBit + 7) >> 3) - 1; k >= 0; --k, out += 2)
-    snprintf(out, 3, "%02X", s.cBits[k]);
+  s.out.misc.clear();  // decodeFrame leaves at least one byte
+  for (int k = ((s.nBit + 7) >> 3) - 1; k >= 0; --k)
+    s.out.misc.appendF("%02X", s.cBits[k]);
 }
 
 }  // namespace
@@ -132,8 +137,7 @@ const Signal::FrameNeeds Signal::needsXX = Signal::FrameNeeds()
 void Signal::tryXX() {
   if (!screen(*this) || !decodeFrame(*this)) return;
   if (nBit == kBlaupunktBits || nBit == kNrcShortBits || nBit == kNrcLongBits) {
-    nPendingLevel = kPendingLevel;
-    nPendingSpan = nFrameL;
+    out.requestPreemption(kPendingLevel, nFrameL);
     if (nBit == kBlaupunktBits)
       blaupunkt(*this);
     else
@@ -143,17 +147,19 @@ void Signal::tryXX() {
   genericXX(*this);
 }
 
-// Decodes the frame that follows the one ending at pBit (its trailing gap)
-// and returns its `count` bits, leaving pBit on the off after it; -1 with
-// pBit unchanged when no such frame follows. Every look-up stays inside the
-// stored durations: the lead-in must start before the second copy of the
-// repeat part, and the bits may run at most to its end.
+// Decodes the frame that follows the one ending at pBit (its trailing gap),
+// with the windows of the frame under test, and returns its `count` bits,
+// leaving pBit on the off after it; -1 with pBit unchanged when no such frame
+// follows. Every look-up stays inside the stored durations: the lead-in must
+// start before the second copy of the repeat part, and the bits may run at most
+// to its end.
 int Signal::moreBlaupunkt(int count) {
   float* gap = pBit;
   if (gap + 3 >= pRepeat2) return -1;
+  const PhaseWindows w = windowsOf(*this);
   float leadOn = gap[1], leadGap = gap[2], firstOn = gap[3];
-  if (!(leadGap > sBurst.max2 && leadGap <= sBurst.max1) || leadOn > split ||
-      firstOn > split)
+  if (!(leadGap > sBurst.max2 && leadGap <= sBurst.max1) || leadOn > w.split ||
+      firstOn > w.split)
     return -1;
   cleanup();
   pBit = gap + 4;
@@ -161,7 +167,7 @@ int Signal::moreBlaupunkt(int count) {
   // The frame end still lies behind the cursor, so the stepper bridges no
   // dropout and takes no early end inside the following frame.
   while (nBit < count) {
-    if (pBit >= pEnd || !phaseBit()) {
+    if (pBit >= pEnd || !phaseBit(w)) {
       pBit = gap;
       return -1;
     }

@@ -6,8 +6,8 @@
 // separating gap). One or two lead-in bursts come first; their number is
 // the sub-device and the number of bits is the device. Bits are stored most
 // significant bit first.
-#include <cstdio>
 
+#include "core/frame_view.h"
 #include "core/signal.h"
 
 namespace vespin {
@@ -24,19 +24,20 @@ constexpr double kLongToShort = 4;       // long burst vs short burst
 constexpr double kSeparatorShare = 0.9;  // of the long burst in a 1 group
 constexpr int kMaxBits = 128;            // capacity of the bit buffer
 
-bool leadInFits(const Signal& s, int leadIns) {
-  const float* f = s.pFrame;
-  if (leadIns == 1) return f[1] >= s.sBurst.max1 * kOneLeadOff;
-  return f[3] >= s.sBurst.max1 * kTwoLeadOff &&
-         kTwoLeadShare * (double(f[0]) + f[1] + f[2] + f[3]) <= s.sBurst.max1;
+bool leadInFits(const FrameView& f, int leadIns) {
+  const float longest = f.burst().max1;
+  if (leadIns == 1) return f[1] >= longest * kOneLeadOff;
+  return f[3] >= longest * kTwoLeadOff &&
+         kTwoLeadShare * (double(f[0]) + f[1] + f[2] + f[3]) <= longest;
 }
 
 // Reads the bit groups that follow the lead-in; false when one does not fit.
 bool readBits(Signal& s, int leadIns) {
   s.cleanup();
-  const float* d = s.pDuration;
-  long last = s.pFrameEnd - d;
-  for (long i = (s.pFrame - d) + 2 * leadIns; i < last; i += 6) {
+  const FrameView f = s.view();
+  const float* d = f.durations();
+  long last = f.end() - d;
+  for (long i = (f.begin() - d) + 2 * leadIns; i < last; i += 6) {
     double x = double(d[i]) + d[i + 1];
     double y = double(d[i + 2]) + d[i + 3];
     double z = double(d[i + 4]) + d[i + 5];
@@ -59,17 +60,16 @@ void report(Signal& s, int bits, int leadIns) {
   *s.pOBC = s.cBits[0];
   if (bits <= 7) {
     // A short frame keeps weaker tests from reading its parts.
-    s.nPendingLevel = 1;
-    s.nPendingSpan = s.nFrameL;
+    s.out.requestPreemption(1, s.nFrameL);
     s.pHex[0] = (s.cBits[0] >> 1) + (sub == 1 ? 128 : 0);
     *s.pOBC = s.cBits[0] >> (8 - bits);
   }
   if (bits > 8) {
-    int len = std::snprintf(s.pMisc, kTextSize, "E=%X", s.cBits[1]);
+    s.out.misc.setF("E=%X", s.cBits[1]);
     for (int j = 2; j <= ((bits + 7) >> 3) - 1; ++j)
-      len += std::snprintf(s.pMisc + len, kTextSize - len, ".%X", s.cBits[j]);
+      s.out.misc.appendF(".%X", s.cBits[j]);
   }
-  std::snprintf(s.pProtocol, kTextSize, "Zenith");
+  s.out.name.set("Zenith");
 }
 
 }  // namespace
@@ -80,10 +80,11 @@ const Signal::FrameNeeds Signal::needsZenith =
     Signal::FrameNeeds().bursts(kMinBursts).framedOverLongestOff(kFrameGap);
 
 void Signal::tryZenith() {
-  if (nFrameL < kMinBursts || !framed(kFrameGap * sOff.max1)) return;
-  int leadIns = nFrameL % 3, bits = nFrameL / 3;
-  if (leadIns == 0 || !leadInFits(*this, leadIns)) return;
-  if (kMarkToOff * sOn.max1 > sOff.max1 || bits > kMaxBits) return;
+  const FrameView f = view();
+  if (f.length() < kMinBursts || !f.framed(kFrameGap * f.off().max1)) return;
+  int leadIns = f.length() % 3, bits = f.length() / 3;
+  if (leadIns == 0 || !leadInFits(f, leadIns)) return;
+  if (kMarkToOff * f.on().max1 > f.off().max1 || bits > kMaxBits) return;
   if (!readBits(*this, leadIns)) return;
   report(*this, bits, leadIns);
 }

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ struct Fake {
   std::string misc, error;
   int dittos = kLeave;     // nDittos
   int altForm = kLeave;    // altForm
-  int frameKind = kLeave;  // nFrameKind
+  std::optional<FrameKind> frameKind;  // out.frameKind
   bool lead = false;       // pLead1 = the burst in front of the frame
   std::string suffix;      // pSuffix after the test
   int absorb = 0;          // bursts absorbed behind the frame (ditto style)
@@ -115,12 +116,9 @@ class FakeSignal : public Signal {
     // The gap test sets its lead-in candidate on every run.
     if (f.test == kGap) pLead1 = nullptr;
     if (f.lead) pLead1 = pFrame - 2;
-    if (!f.suffix.empty())
-      std::snprintf(pSuffix, sizeof pSuffix, "%s", f.suffix.c_str());
-    if (f.pendingLevel != 0) {
-      nPendingLevel = f.pendingLevel;
-      nPendingSpan = f.pendingSpan;
-    }
+    if (!f.suffix.empty()) pSuffix = f.suffix.c_str();
+    if (f.pendingLevel != 0)
+      out.requestPreemption(f.pendingLevel, f.pendingSpan);
     if (f.absorb != 0) {
       pFrameEnd += 2 * f.absorb;
       nFrameL += f.absorb;
@@ -130,14 +128,14 @@ class FakeSignal : public Signal {
     };
     set(nDittos, f.dittos);
     set(altForm, f.altForm);
-    set(nFrameKind, f.frameKind);
+    if (f.frameKind) out.frameKind = *f.frameKind;
     set(*pDevice, f.device);
     set(*pSubDevice, f.subDevice);
     set(*pOBC, f.obc);
     set(pHex[0], f.hex0);
-    if (!f.misc.empty()) std::snprintf(pMisc, 256, "%s", f.misc.c_str());
-    if (!f.error.empty()) std::snprintf(pError, 256, "%s", f.error.c_str());
-    std::snprintf(pProtocol, 256, "%s", f.name.c_str());
+    if (!f.misc.empty()) out.misc.set(f.misc.c_str());
+    if (!f.error.empty()) out.error.set(f.error.c_str());
+    out.name.set(f.name.c_str());
   }
 
   FakeScript& script_;

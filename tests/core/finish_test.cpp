@@ -296,7 +296,7 @@ TEST(Finish, X10KeyUpFrameStaysCounted) {
   Fake down = with(at(0, 3, "X10"), 5, "down");
   down.hex0 = 7;
   down.altForm = 1;
-  down.frameKind = 2;
+  down.frameKind = kKindLeadInOnce;
   script.add(down);
   Fake up = with(at(3, 3, "X10"), 5, "up");
   up.hex0 = 7;
@@ -432,7 +432,7 @@ TEST(Finish, ExtendedContextWords) {
   first.lead = true;
   first.pendingLevel = 1;
   first.pendingSpan = 9;
-  first.frameKind = 2;
+  first.frameKind = kKindLeadInOnce;
   script.add(first);
   script.add(with(at(4, 3, "P"), 5));  // a copy, 3 frame starts on
   ft::Call c;

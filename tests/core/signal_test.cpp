@@ -78,8 +78,8 @@ TEST(SignalLayout, InitialState) {
   EXPECT_EQ(s->nDittos, 0);
   EXPECT_EQ(s->altForm, 0);
   EXPECT_EQ(s->xmpDecoded, 0);
-  EXPECT_EQ(s->nFrameKind, -1);
-  EXPECT_EQ(s->nNextKind, -1);
+  EXPECT_EQ(s->out.frameKind, kKindUnset);
+  EXPECT_EQ(s->out.nextKind, kKindUnset);
   EXPECT_EQ(s->pSuffix[0], 0);
   EXPECT_EQ(s->pFreqData, nullptr);
   EXPECT_EQ(s->pLead1, nullptr);

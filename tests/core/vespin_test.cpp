@@ -165,38 +165,43 @@ void probePrimitives(ft::FakeSignal& s, std::mt19937& rng) {
     return static_cast<float>(rng() % 4000) * scale / 1000 - scale / 4;
   };
   s.cleanup();
-  s.minHalf = any(500);
-  s.maxLong = any(3000);
-  s.minLong = any(1500);
-  s.split = any(1500);
-  s.minNext = any(500);
-  s.maxNext = any(3000);
-  s.maxDropout = any(500);
+  PhaseWindows w;
+  w.minHalf = any(500);
+  w.maxLong = any(3000);
+  w.minLong = any(1500);
+  w.split = any(1500);
+  s.split = w.split;  // the timed decoders below use it too
+  w.minNext = any(500);
+  w.maxNext = any(3000);
+  w.maxDropout = any(500);
   s.nPhase = static_cast<int>(rng() % 2);
-  for (int k = 0; k < 200 && s.pBit < s.pFrameEnd && s.phaseBit() == 1; ++k) {
+  for (int k = 0; k < 200 && s.pBit < s.pFrameEnd && s.phaseBit(w) == 1; ++k) {
   }
   s.cleanup();
-  s.min1T = any(500);
-  s.max1T = any(2000);
-  s.max2T = any(4000);
-  s.nom1T = any(1000);
-  s.nom2T = any(2000);
-  s.minSum1T = any(500);
-  s.maxSum1T = any(2000);
-  s.minSum2T = any(2000);
-  s.maxSum2T = any(4000);
-  s.nomSum1T = any(1000);
-  s.nomSum2T = any(2000);
+  Phase2Windows w2;
+  w2.min1T = any(500);
+  w2.max1T = any(2000);
+  w2.max2T = any(4000);
+  w2.nom1T = any(1000);
+  w2.nom2T = any(2000);
+  w2.minSum1T = any(500);
+  w2.maxSum1T = any(2000);
+  w2.minSum2T = any(2000);
+  w2.maxSum2T = any(4000);
+  w2.nomSum1T = any(1000);
+  w2.nomSum2T = any(2000);
   s.carry = any(500);
   s.nPhase = static_cast<int>(rng() % 3) - 1;
-  for (int k = 0; k < 200 && s.pBit < s.pFrameEnd && s.phaseBit2() != 0; ++k) {
+  for (int k = 0; k < 200 && s.pBit < s.pFrameEnd && s.phaseBit2(w2) != 0;
+       ++k) {
   }
   s.cleanup();
-  s.rawScale = 1 / (any(1000) + 300);
-  s.rawOnBias = any(1);
-  s.rawOffBias = any(1);
-  s.rawMaxFrac = any(1);
-  s.decodeRaw(static_cast<int>(rng() % 127));
+  const float scale = 1 / (any(1000) + 300);
+  RawRounding rounding;
+  rounding.onBias = any(1);
+  rounding.offBias = any(1);
+  rounding.maxFrac = any(1);
+  s.decodeRaw(static_cast<int>(rng() % 127), scale, rounding);
   s.cleanup();
   const int index = static_cast<int>(rng() % (2 * s.nFrameL + 10)) - 6;
   s.checkDecodeX(index, static_cast<int>(rng() % 129), any(1000), any(5000),

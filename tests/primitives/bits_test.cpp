@@ -163,48 +163,41 @@ TEST(Bits, CheckDecodeXStaysInsideTheFirstCopy) {
   EXPECT_EQ(s->nBit, 0);
 }
 
+// decodeRaw at 500 us per bit period.
+constexpr float kRawScale = 1.0f / 500;
+constexpr RawRounding kRounding = {0.5f, 0.25f, 0.75f};
+
 TEST(Bits, DecodeRawWorkedExample) {
   SignalOver s({1000, 1500, 4000, 1500, 500, 30000}, 3, 0);
   s.frame(0, 3);
-  s->rawScale = 1.0f / 500;
-  s->rawOnBias = 0.5f;
-  s->rawOffBias = 0.25f;
-  s->rawMaxFrac = 0.75f;
-  EXPECT_EQ(s->decodeRaw(10), 1);
+  EXPECT_EQ(s->decodeRaw(10, kRawScale, kRounding), 1);
   EXPECT_EQ(s->nBit, 10);
   EXPECT_EQ(s->getLsb(0, 10), 0x3E3u);  // 1,1,0,0,0,1,1,1,1,1
   EXPECT_EQ(s->pBit, s->pFrame + 3);
-  EXPECT_EQ(s->decodeRaw(0), 1);
+  EXPECT_EQ(s->decodeRaw(0, kRawScale, kRounding), 1);
 }
 
 TEST(Bits, DecodeRawRejects) {
   SignalOver s({200, 1500, 4000, 1600, 500, 30000}, 3, 0);
   s.frame(0, 3);
-  s->rawScale = 1.0f / 500;
-  s->rawOnBias = 0.5f;
-  s->rawOffBias = 0.25f;
-  s->rawMaxFrac = 0.75f;
-  EXPECT_EQ(s->decodeRaw(4), 0);  // 200 us: 0.4 + 0.5 is no whole period
+  EXPECT_EQ(s->decodeRaw(4, kRawScale, kRounding),
+            0);  // 200 us: 0.4 + 0.5 is no whole period
   s.frame(0, 3);
   s->pBit = s->pFrame + 3;  // 1600 off: 3.2 + 0.25, fraction 0.45
-  s->rawMaxFrac = 0.4f;
-  EXPECT_EQ(s->decodeRaw(4), 0);
+  const RawRounding narrow = {0.5f, 0.25f, 0.4f};
+  EXPECT_EQ(s->decodeRaw(4, kRawScale, narrow), 0);
   s.frame(0, 3);
-  s->rawMaxFrac = 0.75f;
   s->pBit = s->pFrame + 4;  // 500 on, then the trailing gap (exempt)
-  EXPECT_EQ(s->decodeRaw(20), 1);
+  EXPECT_EQ(s->decodeRaw(20, kRawScale, kRounding), 1);
   EXPECT_EQ(s->nBit, 20);
-  EXPECT_EQ(s->decodeRaw(1), 0);  // past the trailing gap
+  EXPECT_EQ(s->decodeRaw(1, kRawScale, kRounding), 0);  // past the trailing gap
 }
 
 TEST(Bits, DecodeRawRejectsNegativeDurations) {
   SignalOver s({-2000, 1500, 500, 30000}, 2, 0);
   s.frame(0, 2);
-  s->rawScale = 1.0f / 500;
-  s->rawOnBias = 0.5f;
-  s->rawOffBias = 0.5f;
-  s->rawMaxFrac = 0.75f;
-  EXPECT_EQ(s->decodeRaw(8), 0);
+  const RawRounding even = {0.5f, 0.5f, 0.75f};
+  EXPECT_EQ(s->decodeRaw(8, kRawScale, even), 0);
   EXPECT_EQ(s->nBit, 0);
 }
 
@@ -218,7 +211,8 @@ TEST_F(BitsDeathTest, CapacityAssertions) {
   EXPECT_DEATH(s->decodeX2(9), "nBit\\+nCount <= sizeof\\(cBits\\)\\*8");
   EXPECT_DEATH(s->checkDecodeX(0, 9, 0, 1, 1),
                "nBit\\+count <= sizeof\\(cBits\\)\\*8");
-  EXPECT_DEATH(s->decodeRaw(8), "nBit\\+bitsRequested < sizeof\\(cBits\\)\\*8");
+  EXPECT_DEATH(s->decodeRaw(8, kRawScale, kRounding),
+               "nBit\\+bitsRequested < sizeof\\(cBits\\)\\*8");
 }
 
 TEST(Bits, CapacityLimitsThemselvesAreAllowed) {
@@ -229,10 +223,8 @@ TEST(Bits, CapacityLimitsThemselvesAreAllowed) {
   EXPECT_EQ(s->nBit, 128);
   s->nBit = 120;
   s->pBit = s->pFrame;
-  s->rawScale = 1.0f / 500;
-  s->rawOnBias = s->rawOffBias = 0.5f;
-  s->rawMaxFrac = 0.75f;
-  EXPECT_EQ(s->decodeRaw(7), 1);
+  const RawRounding even = {0.5f, 0.5f, 0.75f};
+  EXPECT_EQ(s->decodeRaw(7, kRawScale, even), 1);
   EXPECT_EQ(s->nBit, 127);
 }
 

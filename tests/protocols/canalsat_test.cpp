@@ -91,8 +91,8 @@ TEST_F(CanalSatTest, LoneFrameHasNoStartFrame) {
 
   Scan scan(canalSat(21, 42, 0, 53), 56000);
   EXPECT_STREQ(scan.protocol, "CanalSat");
-  EXPECT_EQ(scan.s->nFrameKind, 1);
-  EXPECT_EQ(scan.s->nNextKind, 1);
+  EXPECT_EQ(scan.s->out.frameKind, kKindCopies);
+  EXPECT_EQ(scan.s->out.nextKind, kKindCopies);
   EXPECT_EQ(scan.s->nFrames, 0);
 }
 
@@ -111,7 +111,7 @@ TEST_F(CanalSatTest, StartAndEndFrameAreOneDecoding) {
   Scan scan(t, 56000);
   EXPECT_STREQ(scan.protocol, "CanalSat");
   EXPECT_STREQ(scan.misc, "");
-  EXPECT_EQ(scan.s->nFrameKind, 4);
+  EXPECT_EQ(scan.s->out.frameKind, kKindStartRepeats);
   EXPECT_EQ(scan.s->nFrames, 1);
   EXPECT_EQ(scan.s->zContext[0] & 0xFFFFF, 0);
   EXPECT_EQ(scan.context[0] & 0xFFFFF, canalSat(21, 42, 0, 53).bursts());
@@ -125,7 +125,7 @@ TEST_F(CanalSatTest, HeldKeyPairsEveryRepeatWithEqualFlags) {
   EXPECT_EQ(d[0].obc, 7);
   EXPECT_EQ(d[0].misc, "+ 2 copies");
   Scan scan(t, 56000);
-  EXPECT_EQ(scan.s->nFrameKind, 4);
+  EXPECT_EQ(scan.s->out.frameKind, kKindStartRepeats);
   EXPECT_EQ(scan.s->nFrames, 2);
 }
 
@@ -185,8 +185,8 @@ TEST_F(CanalSatTest, AminoStartFrameAlone) {
     EXPECT_EQ(d[0].misc, c.misc);
   }
   Scan scan(amino(aminoWord(9, true, 0x5A, 0xC3)), 38000);
-  EXPECT_EQ(scan.s->nFrameKind, 1);
-  EXPECT_EQ(scan.s->nNextKind, 0);
+  EXPECT_EQ(scan.s->out.frameKind, kKindCopies);
+  EXPECT_EQ(scan.s->out.nextKind, kKindSingle);
 }
 
 TEST_F(CanalSatTest, AminoEndFrameAlone) {
@@ -194,8 +194,8 @@ TEST_F(CanalSatTest, AminoEndFrameAlone) {
   ASSERT_EQ(vt::names(d), std::vector<std::string>{"Amino-36"});
   EXPECT_EQ(d[0].misc, "no repeat: E = 3, no start frame");
   Scan scan(amino(aminoWord(9, false, 0x5A, 0xC3)), 38000);
-  EXPECT_EQ(scan.s->nFrameKind, 1);
-  EXPECT_EQ(scan.s->nNextKind, 1);
+  EXPECT_EQ(scan.s->out.frameKind, kKindCopies);
+  EXPECT_EQ(scan.s->out.nextKind, kKindCopies);
 }
 
 TEST_F(CanalSatTest, AminoNameFollowsTheCarrier) {
@@ -231,7 +231,7 @@ TEST_F(CanalSatTest, AminoPairReportsTheStartWord) {
                       amino(aminoWord(9, false, 0x5A, 0xC3))}),
             56000);
   EXPECT_EQ(scan.s->aminoPair, 1);
-  EXPECT_EQ(scan.s->nFrameKind, 4);
+  EXPECT_EQ(scan.s->out.frameKind, kKindStartRepeats);
   EXPECT_EQ(scan.s->nFrames, 1);
 }
 
@@ -249,7 +249,7 @@ TEST_F(CanalSatTest, ZaptorPairReportsAtOnce) {
 
   Scan scan(t, 56000);
   EXPECT_EQ(scan.s->zaptorPair, 1);
-  EXPECT_EQ(scan.s->nFrameKind, 5);
+  EXPECT_EQ(scan.s->out.frameKind, kKindRepeatsEnd);
   EXPECT_EQ(scan.s->nFrames, 0);
   EXPECT_EQ(scan.context[0] & 0xFFFFF, 0);
 }
@@ -261,8 +261,8 @@ TEST_F(CanalSatTest, ZaptorRepeatedStartFramesAreHeld) {
   ASSERT_EQ(vt::names(d), std::vector<std::string>{"Zaptor-36"});
   EXPECT_EQ(d[0].misc, "+ 1 copy: E = 7, no end frame");
   Scan scan(t, 36000);
-  EXPECT_EQ(scan.s->nFrameKind, 1);
-  EXPECT_EQ(scan.s->nNextKind, 0);
+  EXPECT_EQ(scan.s->out.frameKind, kKindCopies);
+  EXPECT_EQ(scan.s->out.nextKind, kKindSingle);
   EXPECT_EQ(scan.s->nFrames, 1);
 }
 
@@ -283,8 +283,8 @@ TEST_F(CanalSatTest, ZaptorEndFrameAlone) {
   ASSERT_EQ(vt::names(d), std::vector<std::string>{"Zaptor-56"});
   EXPECT_EQ(d[0].misc, "no repeat: no start frame");
   Scan scan(zaptor(zaptorWord(0x81, true, 0x33, 0x42)), 56000);
-  EXPECT_EQ(scan.s->nFrameKind, 0);
-  EXPECT_EQ(scan.s->nNextKind, 6);
+  EXPECT_EQ(scan.s->out.frameKind, kKindSingle);
+  EXPECT_EQ(scan.s->out.nextKind, kKindStartRepeatsEnd);
 }
 
 // The E nibble overrides the timing: 5 is Zaptor's, 15 Amino's.
@@ -367,3 +367,42 @@ TEST_F(CanalSatTest, SecondFrameLookStaysInsideTheSignal) {
 
 VT_SAMPLE(kTestCanalSat, "CanalSat", 56000,
           [] { return canalSat(21, 42, 0, 53); });
+
+// The stepper's windows, one duration of a lone Amino or Zaptor end frame
+// changed to just inside and just outside each: the on after the leader
+// gap, read with the leader windows (Amino's single from 2.4T below 3.5T,
+// Zaptor's from 1.5T below 2.5T), and Amino's first bit after it with the
+// bit windows (a second half of 0.5T to 1.5T, then a single below 1.5T).
+TEST_F(CanalSatTest, StepperWindowEdges) {
+  struct Case {
+    bool isAmino;
+    int index, us;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {true, 2, 648, true},  {true, 2, 647, false},   // Amino from 2.4T
+      {true, 2, 944, true},  {true, 2, 945, false},   // below 3.5T
+      {false, 2, 495, true}, {false, 2, 494, false},  // Zaptor from 1.5T
+      {false, 2, 824, true}, {false, 2, 825, false},  // below 2.5T
+      {true, 3, 135, true},  {true, 3, 134, false},   // from 0.5T
+      {true, 3, 405, true},  {true, 3, 406, false},   // to 1.5T
+      {true, 4, 404, true},  {true, 4, 405, false},   // below 1.5T
+  };
+  const std::vector<int> aminoFrame =
+      amino(aminoWord(3, false, 0x12, 0x34)).durations(kGap);
+  const std::vector<int> zaptorFrame =
+      zaptor(zaptorWord(0x21, false, 0x12, 0x34)).durations(kGap);
+  ASSERT_EQ(aminoFrame[2], 3 * kAminoT);
+  ASSERT_EQ(zaptorFrame[2], 2 * kZaptorT);
+  for (const Case& c : cases) {
+    std::vector<int> d = c.isAmino ? aminoFrame : zaptorFrame;
+    d[c.index] = c.us;
+    auto r = vt::decodeAll(d, 38000, static_cast<int>(d.size() / 2), 0);
+    const vt::Decoding* x = vt::find(r, c.isAmino ? "Amino-36" : "Zaptor-36");
+    EXPECT_EQ(x != nullptr, c.decodes)
+        << c.isAmino << " " << c.index << " " << c.us;
+    if (x) {
+      EXPECT_EQ(x->obc, 0x34) << c.index << " " << c.us;
+    }
+  }
+}

@@ -51,3 +51,33 @@ TEST(PCTV, StreamThatReachesTheGapWithBitsToSpareIsRejected) {
 }
 
 VT_SAMPLE(kTestPCTV, "PCTV", 38000, [] { return pctvFrame(0x35, 0xC2); });
+
+// The rounding into bit times, one duration of the frame changed to just
+// inside and just outside: an off counts k bit times from k - 0.25 to
+// k + 0.5, an on from k - 0.5 to k + 0.25. The bit time follows from the
+// frame's length, which the change moves too, so the edges sit a little
+// off 600 and 1200 us (an off of one bit time) and 1200 and 1800 us (an on
+// of two).
+TEST(PCTV, RoundingEdges) {
+  struct Case {
+    int index, us;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {3, 595, true},  {3, 594, false},  // the off of bit 2: one bit time
+      {3, 1221, true}, {3, 1222, false},
+      {2, 1179, true}, {2, 1178, false},  // the on of bits 0 and 1: two
+      {2, 1816, true}, {2, 1817, false},
+  };
+  const std::vector<int> clean = pctvFrame(0x35, 0xC2).durations();
+  ASSERT_EQ(clean[2], 2 * kBitTime);
+  ASSERT_EQ(clean[3], kBitTime);
+  for (const Case& c : cases) {
+    std::vector<int> d = clean;
+    d[c.index] = c.us;
+    auto r = vt::decodeAll(d, 38000, static_cast<int>(d.size() / 2), 0);
+    const vt::Decoding* p = vt::find(r, "PCTV");
+    EXPECT_EQ(p != nullptr && p->obc == 0xC2, c.decodes)
+        << c.index << " " << c.us;
+  }
+}

@@ -69,3 +69,31 @@ TEST(Pid13, GapOfExactlyTheBoundIsEnough) {
 }
 
 VT_SAMPLE(kTestPid13, "pid-0013", 38000, [] { return pid13Frame(45, 30000); });
+
+// The rounding into start-pulse times, one duration of an OBC 45 frame
+// changed to just inside and just outside: an off counts k times from
+// k - 0.2 to k + 0.4 (the float sums end the window just below 1.4), an on
+// from k - 0.4 to k + 0.2 (just below 1.2).
+TEST(Pid13, RoundingEdges) {
+  struct Case {
+    int index, us;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {1, 800, true},  {1, 799, false},   // an off from 0.8
+      {1, 1399, true}, {1, 1400, false},  // to 1.4
+      {2, 600, true},  {2, 599, false},   // an on from 0.6
+      {2, 1199, true}, {2, 1200, false},  // to 1.2
+  };
+  const std::vector<int> clean = pid13Frame(45, 30000).durations();
+  ASSERT_EQ(clean[1], kBitTime);
+  ASSERT_EQ(clean[2], kBitTime);
+  for (const Case& c : cases) {
+    std::vector<int> d = clean;
+    d[c.index] = c.us;
+    auto r = vt::decodeAll(d, 38000, static_cast<int>(d.size() / 2), 0);
+    const vt::Decoding* p = vt::find(r, "pid-0013");
+    EXPECT_EQ(p != nullptr && p->obc == 45, c.decodes)
+        << c.index << " " << c.us;
+  }
+}

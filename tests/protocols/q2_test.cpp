@@ -273,3 +273,34 @@ TEST(Solidtek, NestedReadingInsideTheFrameIsMerged) {
 VT_SAMPLE(kTestQ2, "Solidtek20", kFreq, [] {
   return frame(groupBits({1, 2, 3, 4, 0xA}));
 });
+
+// The stepper's windows, one duration of a Solidtek20 frame changed to just
+// inside and just outside each. Single marks and spaces are read with the
+// carry of the half-bit before them, which is 0 at each of these places.
+TEST(Solidtek, StepperWindowEdges) {
+  struct Case {
+    int index, us;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {16, 200, true},  {16, 199, false},   // a single mark from 200 us
+      {4, 525, true},   {4, 526, false},    // to 525 us
+      {2, 1050, true},  {2, 1051, false},   // a double mark to 1050 us
+      {5, 500, true},   {5, 499, false},    // a single space from 500 us
+      {5, 850, true},   {5, 851, false},    // to 850 us
+      {17, 950, true},  {17, 949, false},   // a double space from 950 us
+      {17, 1700, true}, {17, 1701, false},  // to 1700 us
+      {1, 1300, true},  {1, 1301, false},   // the lead-in off to 1300 us
+  };
+  const std::vector<int> clean =
+      frame(groupBits({1, 2, 3, 4, 0xA})).durations();
+  ASSERT_EQ(clean[4], kMark);
+  ASSERT_EQ(clean[17], 2 * kSpace);
+  for (const Case& c : cases) {
+    std::vector<int> d = clean;
+    d[c.index] = c.us;
+    auto r = vt::decodeAll(d, kFreq, static_cast<int>(d.size() / 2), 0);
+    EXPECT_EQ(vt::find(r, "Solidtek20") != nullptr, c.decodes)
+        << c.index << " " << c.us;
+  }
+}

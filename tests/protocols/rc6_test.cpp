@@ -164,3 +164,42 @@ TEST(RC6, ShortDropoutInsideADoubleHalfBitIsBridged) {
 }
 
 VT_SAMPLE(kTestRC6, "RC6", 36000, [] { return rc6(0, 1, 0x1234, 16); });
+
+// The stepper's windows, one duration of an RC6 mode 0 frame changed to
+// just inside and just outside each: the leader mark, the leader space
+// (the start bit's first half), the start bit's second half, a double of
+// the mode bits, a single of them, the trailer's double and the double
+// after it.
+TEST(RC6, WindowEdges) {
+  struct Case {
+    int index, us;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {0, 5328, true}, {0, 5329, false},  // leader at most 12T
+      {1, 444, true},  {1, 443, false},   // from 1T after the leader
+      {1, 1109, true}, {1, 1110, false},  // a single there below 2.5T
+      {2, 222, true},  {2, 221, false},   // a second half from 0.5T
+      {2, 666, true},  {2, 667, false},   // to 1.5T
+      {3, 666, true},  {3, 665, false},   // a double from 1.5T
+      {3, 1110, true}, {3, 1111, false},  // to 2.5T
+      {4, 222, true},  {4, 221, false},   // a single from 0.5T
+      {4, 665, true},  {4, 666, false},   // below 1.5T
+      {8, 888, true},  {8, 887, false},   // the trailer's double from 2T
+      {8, 1554, true}, {8, 1555, false},  // to 3.5T
+      {9, 1110, true}, {9, 1109, false},  // after the trailer from 2.5T
+      {9, 1554, true}, {9, 1555, false},  // to 3.5T
+  };
+  const std::vector<int> clean = rc6(0, 1, 0x1234, 16).durations(kGap);
+  ASSERT_EQ(clean[8], 3 * kT);  // the trailer's mark with a mode bit's half
+  for (const Case& c : cases) {
+    std::vector<int> d = clean;
+    d[c.index] = c.us;
+    auto r = vt::decodeAll(d, 36000, static_cast<int>(d.size() / 2), 0);
+    const vt::Decoding* x = vt::find(r, "RC6");
+    EXPECT_EQ(x != nullptr, c.decodes) << c.index << " " << c.us;
+    if (x) {
+      EXPECT_EQ(x->obc, 0x34) << c.index << " " << c.us;
+    }
+  }
+}

@@ -158,3 +158,43 @@ TEST(Sony, OtherAsyncAfterSonyStaysSeparate) {
 
 VT_SAMPLE(kTestSony, "Sony12", kFreq,
           [] { return sonyFrame(sony12(0x7F, 0x1F), 12); });
+
+// Sony's bounds, just inside and just outside: every data mark of a frame
+// set to `mark` (0 keeps the frame's own), and the lead-in mark.
+TEST(Sony, BoundEdges) {
+  struct Case {
+    const char* bound;
+    uint32_t value;
+    int bits, leadOn, mark;
+    int obc;  // -1: no Sony decoding
+  };
+  const Case cases[] = {
+      // A uniform frame needs a lead-in burst above 1980 us (3.3 units).
+      {"uniform lead-in", 0xFFF, 12, 1381, 0, 0x7F},
+      {"uniform lead-in", 0xFFF, 12, 1380, 0, -1},
+      // ... data bursts above 900 us (1.5 units), and a third of the
+      // lead-in burst ...
+      {"uniform shortest", 0, 12, 1500, 301, 0},
+      {"uniform shortest", 0, 12, 1500, 300, -1},
+      // ... and is split at 1500 us (2.5 units).
+      {"uniform split", 0, 12, 2400, 901, 0x7F},
+      {"uniform split", 0, 12, 2400, 900, 0},
+      // The 8-bit form: a lead-in burst below 3300 us (5.5 units) ...
+      {"8-bit lead-in", 0x55, 8, 2699, 0, 0x55},
+      {"8-bit lead-in", 0x55, 8, 2700, 0, -1},
+      // ... and data bursts below 1980 us.
+      {"8-bit data", 0x55, 8, 2400, 1379, 0x55},
+      {"8-bit data", 0x55, 8, 2400, 1380, -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> d = sonyFrame(c.value, c.bits, c.leadOn).durations();
+    for (size_t i = 2; c.mark != 0 && i + 1 < d.size(); i += 2)
+      if (d[i] != kUnit || c.value == 0) d[i] = c.mark;
+    auto r = vt::decodeAll(d, kFreq, static_cast<int>(d.size() / 2), 0);
+    const vt::Decoding* x = nullptr;
+    for (const auto& y : r)
+      if (y.protocol.rfind("Sony", 0) == 0) x = &y;
+    EXPECT_EQ(x ? x->obc : -1, c.obc)
+        << c.bound << " " << c.leadOn << " " << c.mark;
+  }
+}

@@ -111,8 +111,8 @@ TEST_F(TDCTest, LoneOrtekFrameIsAStartFrame) {
     EXPECT_EQ(d[0].misc, "no repeat: only start frame");
   }
   Scan scan(ortek(5, kEnd, 12), 38000);
-  EXPECT_EQ(scan.s->nFrameKind, 0);
-  EXPECT_EQ(scan.s->nNextKind, 5);
+  EXPECT_EQ(scan.s->out.frameKind, kKindSingle);
+  EXPECT_EQ(scan.s->out.nextKind, kKindRepeatsEnd);
   EXPECT_EQ(scan.s->nFrames, 0);
 }
 
@@ -137,17 +137,29 @@ TEST_F(TDCTest, OrtekSequences) {
   struct {
     std::vector<Position> frames;
     const char* misc;
-    int kind, next;
+    FrameKind kind, next;
   } cases[] = {
-      {{kStart, kEnd}, "+ 1 copy", 6, -1},
-      {{kStart, kMiddle, kMiddle, kEnd}, "+ 3 copies", 6, -1},
-      {{kStart, kMiddle}, "+ 1 copy: no end frame", 4, 0},
-      {{kMiddle, kEnd}, "+ 1 copy: no start frame", 5, 1},
-      {{kMiddle, kMiddle}, "+ 1 copy: no start and end frames", 1, 2},
+      {{kStart, kEnd}, "+ 1 copy", kKindStartRepeatsEnd, kKindUnset},
+      {{kStart, kMiddle, kMiddle, kEnd},
+       "+ 3 copies",
+       kKindStartRepeatsEnd,
+       kKindUnset},
+      {{kStart, kMiddle},
+       "+ 1 copy: no end frame",
+       kKindStartRepeats,
+       kKindSingle},
+      {{kMiddle, kEnd},
+       "+ 1 copy: no start frame",
+       kKindRepeatsEnd,
+       kKindCopies},
+      {{kMiddle, kMiddle},
+       "+ 1 copy: no start and end frames",
+       kKindCopies,
+       kKindLeadInOnce},
       {{kMiddle, kMiddle, kMiddle},
        "+ 2 copies: no start and end frames",
-       1,
-       2},
+       kKindCopies,
+       kKindLeadInOnce},
   };
   for (const auto& c : cases) {
     vt::Train t;
@@ -159,8 +171,8 @@ TEST_F(TDCTest, OrtekSequences) {
     EXPECT_EQ(d[0].misc, c.misc);
 
     Scan scan(t, 38000);
-    EXPECT_EQ(scan.s->nFrameKind, c.kind) << c.misc;
-    EXPECT_EQ(scan.s->nNextKind, c.next) << c.misc;
+    EXPECT_EQ(scan.s->out.frameKind, c.kind) << c.misc;
+    EXPECT_EQ(scan.s->out.nextKind, c.next) << c.misc;
     EXPECT_EQ(scan.s->nFrames, static_cast<int>(c.frames.size()) - 1);
     // Dated from the first held frame, reported at the last one.
     EXPECT_EQ(scan.s->zContext[0] & 0xFFFFF, 0);
@@ -234,3 +246,36 @@ TEST_F(TDCTest, SecondFrameLookStaysInsideTheSignal) {
 }
 
 VT_SAMPLE(kTestTDC, "TDC-38", 38000, [] { return tdc(kTdc38T, 3, 5, 17); });
+
+// The stepper's windows for TDC-38's half-bit of 315 us, one duration of a
+// frame changed to just inside and just outside each: a double from 1.5T
+// to 2.5T (472.5 .. 787.5 us), a first half of 0.5T to 1.5T, a second half
+// of 0.5T to 1.5T.
+TEST_F(TDCTest, StepperWindowEdges) {
+  struct Case {
+    int index, us;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {4, 473, true}, {4, 472, false},  // a double from 1.5T
+      {4, 787, true}, {4, 788, false},  // to 2.5T
+      {2, 158, true}, {2, 157, false},  // a first half from 0.5T
+      {2, 472, true}, {2, 473, false},  // to 1.5T
+      {3, 158, true}, {3, 157, false},  // a second half from 0.5T
+      {3, 472, true}, {3, 473, false},  // to 1.5T
+  };
+  const std::vector<int> clean = tdc(kTdc38T, 5, 10, 0x55).durations(kGap);
+  ASSERT_EQ(clean[2], kTdc38T);
+  ASSERT_EQ(clean[3], kTdc38T);
+  ASSERT_EQ(clean[4], 2 * kTdc38T);
+  for (const Case& c : cases) {
+    std::vector<int> d = clean;
+    d[c.index] = c.us;
+    auto r = vt::decodeAll(d, 38000, static_cast<int>(d.size() / 2), 0);
+    const vt::Decoding* x = vt::find(r, "TDC-38");
+    EXPECT_EQ(x != nullptr, c.decodes) << c.index << " " << c.us;
+    if (x) {
+      EXPECT_EQ(x->obc, 0x55) << c.index << " " << c.us;
+    }
+  }
+}

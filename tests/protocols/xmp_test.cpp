@@ -417,4 +417,31 @@ TEST(XMP, HalfChecksumBonusDecidesBetweenCloseFits) {
   EXPECT_EQ(r[0].protocol, "XMP:129.416-564EDEAE5BA23C50") << r[0];
 }
 
+// The same frame with one off changed to where the two best fits' scores
+// differ by almost exactly the bonus (0.05 units): a microsecond decides
+// whether the fit whose halves hold wins. A bonus of 0.049 or 0.051 turns
+// one of the cases.
+TEST(XMP, HalfChecksumBonusEdges) {
+  struct Case {
+    int index, us;  // the off changed, and its length
+    const char* protocol;
+  };
+  const Case cases[] = {
+      {1, 1274, "XMP:129.491-564EDEAE5BA23C50"},  // the bonus just wins
+      {1, 1273, "XMP:130.437-464EDEAE5BA23C50"},
+      {7, 2581, "XMP:130.469-564EDEAE5BA23C50"},
+      {7, 2582, "XMP:129.421-564FDE9E5BA23C50"},  // the bonus just loses
+  };
+  for (const Case& c : cases) {
+    std::vector<int> d = {
+        210, 1315, 210, 1419, 210, 1171,  210, 2561, 210, 2394, 210, 2470,
+        210, 2013, 210, 2492, 210, 13800, 210, 1385, 210, 2088, 210, 1972,
+        210, 1009, 210, 1094, 210, 2286,  210, 1328, 210, 697,  210, 80000};
+    d[c.index] = c.us;
+    auto r = vt::decodeAll(d, kFreq, static_cast<int>(d.size() / 2), 0);
+    ASSERT_FALSE(r.empty()) << c.us;
+    EXPECT_EQ(r[0].protocol, c.protocol) << c.index << " " << c.us;
+  }
+}
+
 VT_SAMPLE(kTestXMP, "XMP-1", kFreq, [] { return press(XmpFrame(), 1, false); });

@@ -259,7 +259,6 @@ TEST(Blaupunkt, MoreBlaupunktAtTheEndOfTheSignal) {
   s.pFrame = s.pDuration;
   s.sBurst.max1 = 6 * kBlaupunktHalf;
   s.sBurst.max2 = 4 * kBlaupunktHalf;
-  s.split = s.maxNext = 4 * kBlaupunktHalf / 3.0f;
   for (int back : {1, 3, 5}) {
     s.pBit = s.pEnd - back;
     EXPECT_EQ(s.moreBlaupunkt(9), -1) << back;

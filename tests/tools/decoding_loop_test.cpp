@@ -9,7 +9,6 @@
 #include "decoding.h"
 
 using tavrel::decode_rendering;
-using tavrel::vespin_str;
 
 namespace {
 
@@ -119,7 +118,7 @@ TEST_F(DecodingLoop, SinglePulseWithTheRealDecoder) {
   EXPECT_TRUE(decode_rendering(38000, {9000}, 50000).empty());
 }
 
-TEST(VespinStr, TextsAreEscapedAndLengthReturned) {
+TEST(DecodingElement, TextsAreEscaped) {
   auto decoder = [](unsigned*, int*, int, int, int, char* protocol, int* device,
                     int*, int*, int*, char* misc, char* error) {
     std::strcpy(protocol, "A&B");
@@ -127,21 +126,16 @@ TEST(VespinStr, TextsAreEscapedAndLengthReturned) {
     std::strcpy(misc, "<1>");
     std::strcpy(error, "\"x\"");
   };
-  std::string text = "old";
-  int data[4] = {560, 560, 560, 560};
-  size_t n = vespin_str(text, 38000, data, 2, 0, decoder);
-  EXPECT_EQ(text,
+  auto d = decode_rendering(38000, {560, 560, 560}, 10000, decoder);
+  ASSERT_EQ(d.size(), 10u);  // a decoder that never stops is stopped
+  EXPECT_EQ(d[0],
             "<decoding protocol=\"A&amp;B\" device=\"3\" subdevice=\"-1\" "
             "obc=\"-1\" hex0=\"-1\" hex1=\"-1\" hex2=\"-1\" hex3=\"-1\" "
             "misc=\"&lt;1&gt;\" error=\"&quot;x&quot;\"/>");
-  EXPECT_EQ(n, text.size());
 }
 
-TEST(VespinStr, EmptyProtocolClearsTheText) {
+TEST(DecodingElement, EmptyProtocolIsNoElement) {
   auto decoder = [](unsigned*, int*, int, int, int, char*, int*, int*, int*,
                     int*, char* misc, char*) { std::strcpy(misc, "ignored"); };
-  std::string text = "old";
-  int data[4] = {560, 560, 560, 560};
-  EXPECT_EQ(vespin_str(text, 38000, data, 2, 0, decoder), 0u);
-  EXPECT_EQ(text, "");
+  EXPECT_TRUE(decode_rendering(38000, {560, 560, 560}, 10000, decoder).empty());
 }

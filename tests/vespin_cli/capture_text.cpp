@@ -92,11 +92,11 @@ vespin_cli::InputError readError(const std::string& text,
   return r.errors.size() == 1 ? r.errors[0] : vespin_cli::InputError{};
 }
 
-void expectSameDecodings(const std::vector<vespin_cli::Decoding>& got,
+void expectSameDecodings(const std::vector<vespin::Decoding>& got,
                          const std::vector<vt::Decoding>& want) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i) {
-    const vespin_cli::Decoding& g = got[i];
+    const vespin::Decoding& g = got[i];
     const vt::Decoding& w = want[i];
     EXPECT_EQ(g.protocol, w.protocol) << w;
     EXPECT_EQ(g.device, w.device) << w;

@@ -52,7 +52,7 @@ vespin_cli::InputError readError(
     vespin_cli::InputFormat format = vespin_cli::InputFormat::kAuto);
 
 // Expects the two lists of decodings to be equal in every field.
-void expectSameDecodings(const std::vector<vespin_cli::Decoding>& got,
+void expectSameDecodings(const std::vector<vespin::Decoding>& got,
                          const std::vector<vt::Decoding>& want);
 
 }  // namespace vc

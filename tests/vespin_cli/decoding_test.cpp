@@ -164,7 +164,7 @@ TEST(DecodingThroughVespin, LongCaptureIsDecodedToItsEnd) {
   }
   s.onceBursts = static_cast<int>(s.durations.size() / 2);
   bool limited = true;
-  std::vector<vespin_cli::Decoding> d = decodeSignal(s, &limited);
+  std::vector<vespin::Decoding> d = decodeSignal(s, &limited);
   ASSERT_EQ(d.size(), 24u);
   EXPECT_FALSE(limited);
   for (int command = 0; command < 24; ++command) {

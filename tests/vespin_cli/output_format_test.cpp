@@ -9,7 +9,7 @@
 
 namespace {
 
-using vespin_cli::Decoding;
+using vespin::Decoding;
 
 Decoding nec() {
   Decoding d;

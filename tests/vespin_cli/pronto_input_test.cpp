@@ -267,7 +267,7 @@ TEST(ProntoInput, ShortFormsDecodeAsTheirProtocol) {
   for (const Case& c : cases) {
     CapturedSignal s;
     ASSERT_EQ(parsePronto(c.code, s), "") << c.code;
-    std::vector<vespin_cli::Decoding> d = vespin_cli::decodeSignal(s);
+    std::vector<vespin::Decoding> d = vespin_cli::decodeSignal(s);
     ASSERT_FALSE(d.empty()) << c.code;
     EXPECT_EQ(d[0].protocol, c.protocol) << c.code;
     EXPECT_EQ(d[0].device, c.device) << c.code;

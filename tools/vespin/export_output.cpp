@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "formats.h"
+#include "model_decoding.h"
 #include "settings.h"
 #include "writer.h"
 
@@ -28,7 +29,7 @@ class ExportPrinter : public SignalPrinter {
   }
 
   void signal(const std::string& file, const CapturedSignal& s,
-              const std::vector<Decoding>& decodings, bool) override {
+              const std::vector<vespin::Decoding>& decodings, bool) override {
     if (!inRemote_ || file != file_) {
       if (inRemote_) writer_->end_remote();
       tavrel::RemoteInfo remote;
@@ -69,24 +70,15 @@ std::string remoteName(const std::string& file) {
 }
 
 tavrel::CodeInfo codeInfo(const CapturedSignal& s,
-                          const std::vector<Decoding>& decodings) {
+                          const std::vector<vespin::Decoding>& decodings) {
   tavrel::CodeInfo code;
   code.name = s.name.empty() ? "line " + std::to_string(s.line) : s.name;
   code.rendered = true;
   code.durations = s.durations;  // the once part, then the repeat part
   code.length = static_cast<int>(code.durations.size());
   code.freq = s.freq;
-  for (const Decoding& d : decodings) {
-    tavrel::Decoding m;
-    m.protocol = d.protocol;
-    m.device = d.device;
-    m.subdevice = d.subDevice;
-    m.obc = d.obc;
-    for (size_t k = 0; k < m.hex.size(); ++k) m.hex[k] = d.hex[k];
-    m.misc = d.misc;
-    m.error = d.error;
-    code.decodings.push_back(std::move(m));
-  }
+  for (const vespin::Decoding& d : decodings)
+    code.decodings.push_back(tavrel::model_decoding(d));
   return code;
 }
 

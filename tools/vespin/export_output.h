@@ -24,7 +24,7 @@ std::string remoteName(const std::string& file);
 
 // The model code of a signal and its decodings.
 tavrel::CodeInfo codeInfo(const CapturedSignal& s,
-                          const std::vector<Decoding>& decodings);
+                          const std::vector<vespin::Decoding>& decodings);
 
 // True when `format` names an export format vespin writes; `perRemote` is
 // set when it writes a folder of files rather than one file.

@@ -237,7 +237,7 @@ bool processInput(std::istream& in, const std::string& name, const Options& o,
   bool ok = true;
   auto onSignal = [&](const CapturedSignal& s) {
     bool limited = false;
-    std::vector<Decoding> decodings = decodeSignal(s, &limited);
+    std::vector<vespin::Decoding> decodings = decodeSignal(s, &limited);
     printer.signal(name, s, decodings, limited);
   };
   auto onError = [&](const InputError& e) {

@@ -79,7 +79,7 @@ size_t utf8Length(std::string_view text, size_t i) {
 
 }  // namespace
 
-std::string textLine(const Decoding& d) {
+std::string textLine(const vespin::Decoding& d) {
   std::string out =
       needsQuotes(d.protocol) ? textQuoted(d.protocol) : d.protocol;
   if (d.device != kAbsent) out += " device=" + std::to_string(d.device);
@@ -175,7 +175,8 @@ std::string jsonUnreadable(const std::string& file, int64_t line,
 }
 
 std::string jsonObject(const std::string& file, const CapturedSignal& signal,
-                       const std::vector<Decoding>& decodings, bool limited) {
+                       const std::vector<vespin::Decoding>& decodings,
+                       bool limited) {
   std::string out = jsonStart(file, signal.line, signal.name) +
                     ",\"format\":" + jsonString(formatName(signal.format)) +
                     ",\"freq\":" + std::to_string(signal.freq) +
@@ -183,7 +184,7 @@ std::string jsonObject(const std::string& file, const CapturedSignal& signal,
                     ",\"repeat\":" + std::to_string(signal.repeatBursts) +
                     ",\"decodings\":[";
   for (size_t i = 0; i < decodings.size(); ++i) {
-    const Decoding& d = decodings[i];
+    const vespin::Decoding& d = decodings[i];
     out += i == 0 ? "{" : ",{";
     out += "\"protocol\":" + jsonString(d.protocol);
     out += ",\"device\":" + jsonNumber(d.device);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "captured_signal.h"
-#include "decoding.h"
+#include "decoding_record.h"
 
 namespace vespin_cli {
 
@@ -23,7 +23,7 @@ namespace vespin_cli {
 constexpr std::string_view kNoDecoding = "no decoding";
 
 // The text line of one decoding (without a newline).
-std::string textLine(const Decoding& d);
+std::string textLine(const vespin::Decoding& d);
 
 // A name as text output shows it: in double quotes, escaped, when it is
 // empty or holds a space, a quote, a backslash or a control byte.
@@ -50,7 +50,7 @@ std::string jsonString(std::string_view text);
 //  "error":...}, ...] [, "limit_reached":true when decodings were left
 //  out]}
 std::string jsonObject(const std::string& file, const CapturedSignal& signal,
-                       const std::vector<Decoding>& decodings,
+                       const std::vector<vespin::Decoding>& decodings,
                        bool limited = false);
 
 // The JSON object of a signal that could not be read:

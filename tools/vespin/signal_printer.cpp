@@ -18,9 +18,10 @@ class TextPrinter : public SignalPrinter {
   explicit TextPrinter(bool source) : source_(source) {}
 
   void signal(const std::string& file, const CapturedSignal& s,
-              const std::vector<Decoding>& decodings, bool limited) override {
+              const std::vector<vespin::Decoding>& decodings,
+              bool limited) override {
     std::vector<std::string> body;
-    for (const Decoding& d : decodings) body.push_back(textLine(d));
+    for (const vespin::Decoding& d : decodings) body.push_back(textLine(d));
     if (decodings.empty()) body.emplace_back(kNoDecoding);
     if (limited) body.push_back(limitLine(s, decodings.size()));
     print(textBlock(header(file, s.line, s.name), body));
@@ -48,13 +49,15 @@ class LinesPrinter : public SignalPrinter {
   explicit LinesPrinter(bool source) : source_(source) {}
 
   void signal(const std::string& file, const CapturedSignal& s,
-              const std::vector<Decoding>& decodings, bool limited) override {
+              const std::vector<vespin::Decoding>& decodings,
+              bool limited) override {
     std::string prefix =
         source_ ? file + ":" + std::to_string(s.line) + ": " : "";
     if (!s.name.empty()) prefix += textName(s.name) + ": ";
     std::string out;
     if (decodings.empty()) out += prefix + std::string(kNoDecoding) + "\n";
-    for (const Decoding& d : decodings) out += prefix + textLine(d) + "\n";
+    for (const vespin::Decoding& d : decodings)
+      out += prefix + textLine(d) + "\n";
     if (limited) out += prefix + limitLine(s, decodings.size()) + "\n";
     print(out);
   }
@@ -68,7 +71,8 @@ class LinesPrinter : public SignalPrinter {
 class JsonPrinter : public SignalPrinter {
  public:
   void signal(const std::string& file, const CapturedSignal& s,
-              const std::vector<Decoding>& decodings, bool limited) override {
+              const std::vector<vespin::Decoding>& decodings,
+              bool limited) override {
     print(jsonObject(file, s, decodings, limited) + "\n");
   }
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "captured_signal.h"
-#include "decoding.h"
+#include "decoding_record.h"
 #include "input_reader.h"
 
 namespace vespin_cli {
@@ -34,7 +34,8 @@ class SignalPrinter {
   virtual ~SignalPrinter() = default;
   // A signal read and decoded.
   virtual void signal(const std::string& file, const CapturedSignal& s,
-                      const std::vector<Decoding>& decodings, bool limited) = 0;
+                      const std::vector<vespin::Decoding>& decodings,
+                      bool limited) = 0;
   // A signal that could not be read.
   virtual void unreadable(const std::string& file, const InputError& e) = 0;
   // After the last input; false when the output could not be completed.

@@ -14,6 +14,7 @@
 
 #include "core/context_words.h"
 #include "core/signal.h"
+#include "core/timing.h"
 #include "protocols/gap/gap_util.h"
 
 namespace vespin {
@@ -48,7 +49,7 @@ bool chooseSplit(Signal& s) {
     if (s.split > b.max3) {
       // At most two long bursts: a 13-bit code framed by long offs.
       if (s.pFrame[1] > s.split && s.pFrame[25] > s.split) {
-        s.split = float(0.4 * b.max1);
+        s.split = units(0.4, b.max1);
         return true;
       }
     } else {
@@ -118,10 +119,10 @@ bool oneCluster(Signal& s, float G, int& K) {
       }
       return false;
     case 17: {  // 16 zero bits behind a lead-in of 2.4 .. 4.5 split
-      float sp = float(31.0 / 22 * bMax);
+      float sp = units(31.0 / 22, bMax);
       s.split = sp;
-      return s.lead_in(float(378.0 / 155 * sp), float(702.0 / 155 * sp),
-                       float(468.0 / 155 * sp), float(126.0 / 155 * sp), sp);
+      return s.lead_in(units(378.0 / 155, sp), units(702.0 / 155, sp),
+                       units(468.0 / 155, sp), units(126.0 / 155, sp), sp);
     }
     case 6:
       // 5 bits of short flashes in 7 .. 15 ms bursts, unmodulated or at a
@@ -156,6 +157,14 @@ constexpr double kLongMaxRatio = 4.5;   // long: 2 x on < off < 4.5 x on
 // short one of an off of 1 on, a long one of an off of 3 ons.
 constexpr double kShortOffOns = 1.0;
 constexpr double kLongOffOns = 3.0;
+// Thomson7 spaces its symbols wider: 0 has an off of four ons, 1 of nine.
+// A frame of its 12 data bits whose offs are all 6 to 12 ons is read as
+// its ones, with the zero imagined at four ons. Frames of other lengths
+// with such offs stay without a symbol: no other branch sends them.
+constexpr int kThomsonDataBits = 12;
+constexpr double kThomsonLongMinRatio = 6.0;   // long: 6 x on <= off ...
+constexpr double kThomsonLongMaxRatio = 12.0;  // ... < 12 x on
+constexpr double kThomsonShortOffOns = 4.0;
 
 // The equal-bits rule is on unless a test turns it off to compare; the
 // reports it made and its last frame are kept for such tests. Like all
@@ -164,11 +173,14 @@ thread_local bool equalBitsOn = true;
 thread_local unsigned long equalBitsCount = 0;
 thread_local gaputil::EqualBitsFrame equalBitsLast;
 
+// The symbol every data burst of a frame is.
+enum class EqualSymbol { kNone, kShort, kLong, kThomsonLong };
+
 // Which symbol every data burst is, by its off-to-on ratio (the last burst
-// carries no bit). False when a burst fits neither or they are not all
-// the same.
-bool equalBitsSymbol(const Signal& s, bool& isLong) {
-  int shorts = 0, longs = 0;
+// carries no bit). kNone when a burst fits none or they are not all the
+// same.
+EqualSymbol equalBitsSymbol(const Signal& s) {
+  int shorts = 0, longs = 0, thomsonLongs = 0;
   const int bits = s.nFrameL - 1;
   for (int k = 0; k < bits; ++k) {
     const double on = s.pFrame[2 * k], off = s.pFrame[2 * k + 1];
@@ -176,27 +188,37 @@ bool equalBitsSymbol(const Signal& s, bool& isLong) {
       ++shorts;
     else if (off < kLongMaxRatio * on)
       ++longs;
+    else if (off >= kThomsonLongMinRatio * on &&
+             off < kThomsonLongMaxRatio * on)
+      ++thomsonLongs;
   }
-  isLong = longs == bits;
-  return shorts == bits || longs == bits;
+  if (shorts == bits) return EqualSymbol::kShort;
+  if (longs == bits) return EqualSymbol::kLong;
+  if (thomsonLongs == bits && bits == kThomsonDataBits)
+    return EqualSymbol::kThomsonLong;
+  return EqualSymbol::kNone;
 }
 
 // Gives a one-cluster frame the statistics of a two-cluster one at the
 // symbol it lacks: the missing symbol's bursts are imagined beyond every
 // burst of the frame (of the longest on and a long off above a frame of
 // short bursts, which are at most three ons; of the shortest on and a short
-// off below a frame of long ones, which are over three ons). midLow and
+// off below a frame of long ones, which are over three ons; of four ons
+// below Thomson7's ones, which are seven ons or more). midLow and
 // midHigh become the edges that face each other, split lies halfway
 // between them as chooseSplit puts it between two clusters, and the
 // imagined off is the frame's longest (short frame) or shortest (long
 // frame) off, which the branches compare dittos and bit offs with. False
 // when the frame's bursts are not all of one pulse-distance symbol.
 bool equalBitsSplit(Signal& s) {
-  bool isLong;
-  if (!equalBitsSymbol(s, isLong)) return false;
+  const EqualSymbol symbol = equalBitsSymbol(s);
+  if (symbol == EqualSymbol::kNone) return false;
   setBurst& b = s.sBurst;
-  if (isLong) {
-    const double on = s.sOn.min1, off = kShortOffOns * on;
+  if (symbol != EqualSymbol::kShort) {
+    const double shortOffOns = symbol == EqualSymbol::kThomsonLong
+                                   ? kThomsonShortOffOns
+                                   : kShortOffOns;
+    const double on = s.sOn.min1, off = shortOffOns * on;
     b.midLow = float(on + off);
     b.midHigh = b.min1;
     // The imagined short bursts are the frame's shortest: a branch that
@@ -334,8 +356,7 @@ void genericResult(Signal& s, float G) {
       !leadFramed(s.pLead2, s.lead2Gap))
     return;
   const int n = s.nBit;
-  std::snprintf(s.pProtocol, kTextSize, "Gap-%.0f-%.0f-%d?", double(s.sOn.max1),
-                double(s.split), n);
+  s.out.name.setF("Gap-%.0f-%.0f-%d?", double(s.sOn.max1), double(s.split), n);
   *s.pOBC = int(s.getLsb(n - 8, 8));
   if (n <= 16) {
     *s.pDevice = int(s.getLsb(0, n - 8));
@@ -343,9 +364,8 @@ void genericResult(Signal& s, float G) {
     *s.pDevice = s.cBits[0];
     *s.pSubDevice = n <= 23 ? int(s.getLsb(8, n - 16)) : s.cBits[1];
   }
-  int len = std::snprintf(s.pMisc, kTextSize, "%X", s.cBits[0]);
-  for (int j = 1; j < (n + 7) / 8; ++j)
-    len += std::snprintf(s.pMisc + len, kTextSize - len, ".%X", s.cBits[j]);
+  s.out.misc.setF("%X", s.cBits[0]);
+  for (int j = 1; j < (n + 7) / 8; ++j) s.out.misc.appendF(".%X", s.cBits[j]);
 }
 
 }  // namespace
@@ -402,7 +422,7 @@ bool Signal::tryGapEqualBits() {
   sBurst.midHigh = midHigh;
   sBurst.min1 = shortest;
   sOff = offs;
-  if (pProtocol[0] == 0) return false;
+  if (out.name.empty()) return false;
   ++equalBitsCount;
   equalBitsLast = frame;
   return true;

@@ -6,6 +6,7 @@
 // any other falls back to the generic result.
 // Bounds are multiples of split (s), the shortest burst or the longest on.
 #include "core/signal.h"
+#include "core/timing.h"
 #include "protocols/gap/gap_branch.h"
 #include "protocols/gap/gap_util.h"
 
@@ -13,7 +14,6 @@ namespace vespin {
 
 using gapbranch::byteAt;
 using gapbranch::leadInSplit;
-using gapbranch::setName;
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr double kMinSim2Off = 2300, kMaxSim2Off = 3500;
 bool bose(Signal& s) {
   if (byteAt(s, 0) != 255 - byteAt(s, 1)) return false;
   if (!leadInSplit(s, 1, 2, 1, 0.8, 1)) return false;
-  setName(s, "Bose");
+  s.out.name.set("Bose");
   *s.pOBC = s.msb(byteAt(s, 0), 8);
   *s.pHex = *s.pOBC;
   return true;
@@ -40,12 +40,12 @@ bool giCable(Signal& s) {
   if (!(sp > 5 * onMax)) return false;
   if (!leadInSplit(s, 378.0 / 155, 702.0 / 155, 468.0 / 155, 126.0 / 155, 1))
     return false;
-  setName(s, "G.I. Cable");
+  s.out.name.set("G.I. Cable");
   int n = gaputil::absorbDittos(s, kGiCableDitto, [&](const float* P) {
     return P[1] > 5 * onMax && P[2] < sp && sp < 2.0 * P[2] &&
            P[3] < 1.5 * onMax && P[4] > 5.0 * P[1];
   });
-  if (n == 0) gapbranch::appendName(s, "{1}");
+  if (n == 0) s.out.name.append("{1}");
   *s.pOBC = b0;
   *s.pHex = s.msb(b0, 8);
   *s.pDevice = b1 & 15;
@@ -61,8 +61,8 @@ bool dishNetwork(Signal& s, const GapFrame& g) {
   // step, on the first decoding of a call.
   s.frameCountRead = true;  // differs in a look-ahead (rescan_memo.h)
   if (s.nFrames == 0 && gapbranch::hasBurstBefore(s)) s.pLead1 = s.pFrame - 2;
-  s.nFrameKind = 2;
-  setName(s, "Dish_Network");
+  s.out.frameKind = kKindLeadInOnce;
+  s.out.name.set("Dish_Network");
   const int b0 = byteAt(s, 0);
   *s.pHex = s.msb(255 - b0, 8);
   *s.pDevice = 31 - int(s.getLsb(11, 5));
@@ -75,7 +75,7 @@ bool mitsubishi(Signal& s, const GapFrame& g) {
   if (!(s.sBurst.min1 > 2.8 * s.sOn.max1 && g.G > 4.0 * s.sBurst.max1 &&
         s.sOff.min1 > kMinMitsubishiOff))
     return false;
-  setName(s, "Mitsubishi");
+  s.out.name.set("Mitsubishi");
   *s.pDevice = byteAt(s, 0);
   *s.pOBC = byteAt(s, 1);
   *s.pHex = 255 - s.msb(*s.pOBC, 8);
@@ -87,9 +87,9 @@ bool jvc(Signal& s, const GapFrame& g) {
   // The first frame has a lead-in; repeats follow without one.
   const bool lead = leadInSplit(s, 2.5, 13, 12, 2, 1);
   if (!lead && !(g.G > 4.0 * s.sBurst.max1)) return false;
-  setName(s, "JVC");
+  s.out.name.set("JVC");
   s.altForm = lead ? 1 : 0;
-  s.nFrameKind = 2;
+  s.out.frameKind = kKindLeadInOnce;
   *s.pDevice = byteAt(s, 0);
   *s.pOBC = byteAt(s, 1);
   *s.pHex = 255 - s.msb(*s.pOBC, 8);
@@ -102,7 +102,7 @@ bool sim2(Signal& s) {
         offMax > 0.56 * s.sBurst.max1 && kMinSim2Off < offMax &&
         offMax < kMaxSim2Off))
     return false;
-  setName(s, "SIM2");
+  s.out.name.set("SIM2");
   *s.pDevice = byteAt(s, 0);
   *s.pOBC = byteAt(s, 1);
   return true;
@@ -114,8 +114,8 @@ bool sim2(Signal& s) {
 bool firstHalfOfLongerFrame(Signal& s) {
   const float x = s.pFrameEnd[-1] + s.pFrameEnd[0];
   const double xd = x;
-  return s.lead_in(float(0.7 * xd), float(2.34 * xd), float(1.17 * xd),
-                   float(0.63 * xd), -x) != 0;
+  return s.lead_in(units(0.7, xd), units(2.34, xd), units(1.17, xd),
+                   units(0.63, xd), -x) != 0;
 }
 
 }  // namespace

@@ -14,7 +14,6 @@ namespace vespin {
 
 using gapbranch::byteAt;
 using gapbranch::leadInSplit;
-using gapbranch::setName;
 
 namespace {
 
@@ -55,7 +54,7 @@ bool necLikeFrame(Signal& s) {
 }
 
 void reportDgtec(Signal& s) {
-  setName(s, "Dgtec");
+  s.out.name.set("Dgtec");
   *s.pDevice = byteAt(s, 0);
   const double O = s.sOff.max1, sp = s.split;
   int n = gaputil::absorbDittos(s, kDgtecDitto, [&](const float* P) {
@@ -80,7 +79,7 @@ bool kathreinDittoData(Signal& s) {
 }
 
 void reportKathrein(Signal& s) {
-  setName(s, "Kathrein");
+  s.out.name.set("Kathrein");
   *s.pDevice = int(s.getLsb(0, 4));
   const double O = s.sOff.max1;
   int n = gaputil::absorbDittos(s, kKathreinDitto, [&](const float* P) {
@@ -96,7 +95,7 @@ void reportKathrein(Signal& s) {
     // reported, and raises the flag, in the next call).
     s.frameCountRead = true;  // differs in a look-ahead (rescan_memo.h)
     if (s.nFrames == 0) s.hasRepeatPart = 1;
-    std::snprintf(s.pMisc, kTextSize, "non-repeating");
+    s.out.misc.set("non-repeating");
   }
 }
 
@@ -117,13 +116,13 @@ void reportSixBit(Signal& s) {
   *s.pDevice = d;
   *s.pOBC = f;
   if (first == unsigned(kMask6) || s.getLsb(12, 6) != kMask6 - first) {
-    setName(s, "Sampo");
+    s.out.name.set("Sampo");
     *s.pSubDevice = int(s.getLsb(12, 6));
   } else if (s.nFrameFreq > kMinScAtlFreq) {
-    setName(s, "ScAtl-6");
+    s.out.name.set("ScAtl-6");
     *s.pHex = s.msb(byteAt(s, 2), 9) & 0xFE;
   } else {
-    setName(s, "Emerson");
+    s.out.name.set("Emerson");
     s.pHex[0] = s.msb(kMask6 - f, 8);
     s.pHex[1] = s.pHex[0] + 1;
     s.pHex[2] = s.pHex[0] + 2;
@@ -134,8 +133,8 @@ void reportSixBit(Signal& s) {
 bool reportRca(Signal& s) {
   if (s.getLsb(12, 6) != unsigned(kMask6) - s.getLsb(0, 6)) return false;
   if (!leadInSplit(s, 11.0 / 5, 78.0 / 5, 13, 7.0 / 5, -10)) return false;
-  setName(s, "RCA");
-  if (s.nFrameFreq < kMinRcaFreq) gapbranch::appendName(s, "-38");
+  s.out.name.set("RCA");
+  if (s.nFrameFreq < kMinRcaFreq) s.out.name.append("-38");
   // The old form has a much longer lead-in pulse.
   s.altForm = s.pLead1[0] > 4.0 * s.sOff.max1 ? 1 : 0;
   *s.pDevice = s.msb(byteAt(s, 0) & 15, 4);

@@ -3,15 +3,14 @@
 // branch per length. The 17- and 37-bit codes are recognised by the
 // lead-in kind K that the gap test found (with its split); the others check
 // their lead-in here. Lead-in bounds are multiples of split (s).
-#include <cstdio>
 
 #include "core/signal.h"
+#include "core/timing.h"
 #include "protocols/gap/gap_branch.h"
 
 namespace vespin {
 
 using gapbranch::leadInSplit;
-using gapbranch::setName;
 
 namespace {
 
@@ -28,20 +27,20 @@ constexpr double kPanasonicOldMargin = -3000;  // µs
 bool Signal::gapBits17(const GapFrame& g) {
   switch (g.K) {
     case kKindProton:  // bit 8 is the separator burst between the bytes
-      setName(*this, "Proton");
+      out.name.set("Proton");
       *pDevice = cBits[0];
       *pOBC = int(getLsb(9, 8));
       *pHex = 255 - msb(*pOBC, 8);
       return true;
     case kKindKonka:
-      setName(*this, "Konka");
+      out.name.set("Konka");
       *pDevice = msb(cBits[0], 8);
       *pHex = msb(cBits[1], 8);
       *pOBC = *pHex;
       return true;
     case kKindFeelux:
       if (cBits[0] + cBits[1] != 255) return false;
-      setName(*this, "Feelux");
+      out.name.set("Feelux");
       *pHex = msb(cBits[0], 8);
       *pOBC = *pHex;
       return true;
@@ -57,10 +56,10 @@ bool Signal::gapBits19(const GapFrame&) {
     return false;
   const unsigned a = getLsb(1, 3), b = getLsb(7, 6);
   if ((getLsb(4, 3) ^ a) != 7 || (getLsb(13, 6) ^ b) != 63) return false;
-  setName(*this, "Metz19");
+  out.name.set("Metz19");
   *pDevice = msb(int(a), 8) >> 5;  // the 3 bits reversed
   *pOBC = msb(int(b), 8) >> 2;     // the 6 bits reversed
-  std::snprintf(pMisc, kTextSize, "T=%d", getBit(0) ? 1 : 0);
+  out.misc.setF("T=%d", getBit(0) ? 1 : 0);
   *pHex = *pOBC;
   return true;
 }
@@ -68,7 +67,7 @@ bool Signal::gapBits19(const GapFrame&) {
 bool Signal::gapBits20(const GapFrame&) {
   if (!leadInSplit(*this, 28.0 / 15, 32.0 / 5, 16.0 / 5, 28.0 / 15, 1))
     return false;
-  setName(*this, "Samsung20");
+  out.name.set("Samsung20");
   *pDevice = int(getLsb(0, 6));
   *pSubDevice = int(getLsb(6, 6));
   *pOBC = int(getLsb(12, 8));
@@ -79,12 +78,12 @@ bool Signal::gapBits20(const GapFrame&) {
 // Panasonic_Old: a 5-bit device, a 6-bit command, then both complemented.
 bool Signal::gapBits22(const GapFrame&) {
   const double sp = split;
-  if (!lead_in(float(8.0 / 5 * sp), float(52.0 / 15 * sp), float(2 * sp),
-               float(4.0 / 5 * sp), float(kPanasonicOldMargin)))
+  if (!lead_in(units(8.0 / 5, sp), units(52.0 / 15, sp), units(2, sp),
+               units(4.0 / 5, sp), float(kPanasonicOldMargin)))
     return false;
   const unsigned d = getLsb(0, 5), f = getLsb(5, 6);
   if (31 - getLsb(11, 5) != d || 63 - getLsb(16, 6) != f) return false;
-  setName(*this, "Panasonic_Old");
+  out.name.set("Panasonic_Old");
   *pDevice = int(d);
   *pOBC = int(f);
   const int r = msb(int(f), 8);
@@ -99,14 +98,14 @@ bool Signal::gapBits22(const GapFrame&) {
 bool Signal::gapBits37(const GapFrame& g) {
   if (g.K != kKindSamsung36 || getLsb(21, 8) + getLsb(29, 8) != 255)
     return false;
-  setName(*this, "Samsung36");
+  out.name.set("Samsung36");
   *pDevice = cBits[0];
   *pSubDevice = cBits[1];
   *pOBC = int(getLsb(21, 8));
   *pHex = msb(*pOBC, 8);
-  std::snprintf(pMisc, kTextSize, "E=%d", int(getLsb(17, 4)));
-  nPendingLevel = 1;  // its 16-bit first half must not be read on its own
-  nPendingSpan = nFrameL;
+  out.misc.setF("E=%d", int(getLsb(17, 4)));
+  // Its 16-bit first half must not be read on its own.
+  out.requestPreemption(1, nFrameL);
   return true;
 }
 
@@ -118,9 +117,9 @@ bool Signal::gapBits40(const GapFrame&) {
             b = int(getLsb(21, 7));
   const int n = (int(getLsb(36, 4)) ^ (f >> 4) ^ f) & 15;
   if (a == 0 && b == 0)
-    std::snprintf(pProtocol, kTextSize, "IODATA%d", n);
+    out.name.setF("IODATA%d", n);
   else
-    std::snprintf(pProtocol, kTextSize, "IODATA%d-%d-%d", n, a, b);
+    out.name.setF("IODATA%d-%d-%d", n, a, b);
   *pDevice = int(getLsb(7, 7));
   *pSubDevice = int(getLsb(14, 7));
   *pOBC = f;

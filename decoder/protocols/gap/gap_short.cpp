@@ -3,7 +3,6 @@
 // are told apart mostly by absolute timing (several use bursts of many
 // milliseconds, some an unmodulated carrier) and by complement checks.
 // Durations are microseconds.
-#include <cstdio>
 
 #include "core/signal.h"
 #include "protocols/gap/gap_branch.h"
@@ -12,7 +11,6 @@ namespace vespin {
 
 using gapbranch::byteAt;
 using gapbranch::leadInSplit;
-using gapbranch::setName;
 
 namespace {
 
@@ -47,7 +45,7 @@ constexpr double kRecs80MaxBurst = 18000;
 constexpr double kThomson7MinBurst = 1500;
 constexpr double kLumagenMinBurst = 2000;
 constexpr double kDishplayerMinBurst = 1605, kDishplayerMaxBurst = 2782;
-constexpr int kDishplayerFrameKind = 2;
+constexpr FrameKind kDishplayerFrameKind = kKindLeadInOnce;
 
 // More than half a carrier cycle is missing from the longest on, or more
 // than 50 cycles fit in it.
@@ -66,7 +64,7 @@ bool pid0001(Signal& s) {
   if (!lead || !(lead[0] < kPid0001MaxOn) || !(kPid0001MinLeadOff < lead[1]) ||
       !(lead[1] < kPid0001MaxLeadOff) || !unmodulatedOrDense(s))
     return false;
-  setName(s, "pid-0001");
+  s.out.name.set("pid-0001");
   *s.pOBC = s.msb(byteAt(s, 0), 5);
   *s.pHex = (31 - *s.pOBC) * 8;
   // Repeated unchanged right behind: keep weaker readings of the repeat
@@ -74,8 +72,7 @@ bool pid0001(Signal& s) {
   if (s.checkDecodeX(kPid0001NextFrame, 5, float(kPid0001MinBurst),
                      float(kPid0001MaxBurst), float(kPid0001MaxOn)) &&
       s.getLsb(5, 5) == s.getLsb(0, 5)) {
-    s.nPendingLevel = kPid0001PreemptLevel;
-    s.nPendingSpan = kPid0001PreemptSpan;
+    s.out.requestPreemption(kPid0001PreemptLevel, kPid0001PreemptSpan);
   }
   return true;
 }
@@ -88,7 +85,7 @@ bool archerJerrold(Signal& s, const GapFrame& g) {
         unmodulatedOrDense(s)))
     return false;
   if (s.nPreemptLevel > 1) return true;
-  setName(s, s.sOff.max1 > kJerroldMinOff ? "Jerrold" : "Archer");
+  s.out.name.set(s.sOff.max1 > kJerroldMinOff ? "Jerrold" : "Archer");
   *s.pOBC = byteAt(s, 0);
   *s.pHex = s.msb(byteAt(s, 0), 8);
   return true;
@@ -103,7 +100,7 @@ bool viewstar(Signal& s, const GapFrame& g) {
         kViewstarSplit < b.midHigh && b.max1 < kViewstarMaxBurst &&
         b.max1 < 1.8 * b.min1 && g.G > kViewstarMinGap))
     return false;
-  setName(s, "Viewstar");
+  s.out.name.set("Viewstar");
   *s.pOBC = byteAt(s, 0);
   *s.pHex = s.msb(31 - byteAt(s, 0), 8);
   return true;
@@ -119,7 +116,7 @@ bool pid0083(Signal& s) {
     if (first == second) return false;
     v = 2 * v + (first ? 1 : 0);
   }
-  setName(s, "pid-0083");
+  s.out.name.set("pid-0083");
   s.makeMsb();
   *s.pOBC = v;
   *s.pHex = (31 - v) * 8;
@@ -127,7 +124,7 @@ bool pid0083(Signal& s) {
 }
 
 void akai(Signal& s) {
-  setName(s, "Akai");
+  s.out.name.set("Akai");
   *s.pDevice = int(s.getLsb(0, 3));
   *s.pOBC = int(s.getLsb(3, 7));
   s.makeMsb();
@@ -136,10 +133,10 @@ void akai(Signal& s) {
 
 void matsui(Signal& s) {
   const setBurst& b = s.sBurst;
-  setName(s, "Matsui");
-  std::snprintf(s.pMisc, kTextSize, "%.0f/%.0f-%.0f/%.0f-%.0f",
-                double(s.sOn.max1), double(b.min1), double(b.midLow),
-                double(b.midHigh), double(b.max1));
+  s.out.name.set("Matsui");
+  s.out.misc.setF("%.0f/%.0f-%.0f/%.0f-%.0f", double(s.sOn.max1),
+                  double(b.min1), double(b.midLow), double(b.midHigh),
+                  double(b.max1));
   *s.pDevice = int(s.getLsb(0, 3));
   *s.pOBC = int(s.getLsb(3, 7));
 }
@@ -156,10 +153,10 @@ bool paceMss(Signal& s, const GapFrame& g) {
   // Only one data burst length: the data bits are all 0.
   if (b.max1 < 5.0 / 3 * b.min1) s.cBits[0] = s.cBits[1] = 0;
   s.makeMsb();
-  setName(s, "Pace MSS");
+  s.out.name.set("Pace MSS");
   *s.pDevice = s.getMsb(3, 1);
   *s.pOBC = s.getMsb(4, 8);
-  std::snprintf(s.pMisc, kTextSize, "T=%d", s.getMsb(2, 1));
+  s.out.misc.setF("T=%d", s.getMsb(2, 1));
   return true;
 }
 
@@ -168,10 +165,10 @@ bool thomson7(Signal& s, const GapFrame& g) {
   if (!(g.G > 3.5 * b.max1 && b.min1 > 3.5 * s.sOn.max1 &&
         b.midLow < 0.65 * b.midHigh && b.min1 > kThomson7MinBurst))
     return false;
-  setName(s, "Thomson7");
+  s.out.name.set("Thomson7");
   *s.pDevice = int(s.getLsb(0, 4));
   *s.pOBC = int(s.getLsb(5, 7));
-  std::snprintf(s.pMisc, kTextSize, "T=%d", int(s.getLsb(4, 1)));
+  s.out.misc.setF("T=%d", int(s.getLsb(4, 1)));
   *s.pHex = s.msb(127 - *s.pOBC, 8);
   return true;
 }
@@ -185,12 +182,11 @@ bool gi4dtv(Signal& s) {
   const int x = byteAt(s, 0), y = byteAt(s, 1);
   const int k =
       (x << 4) ^ x ^ (x << 1) ^ (x >> 2) ^ (x >> 4) ^ (x >> 5) ^ (x >> 6);
-  setName(s, "G.I.4DTV");
+  s.out.name.set("G.I.4DTV");
   *s.pDevice = int(s.getLsb(6, 2));
   *s.pOBC = int(s.getLsb(0, 6));
   if (((k ^ (17 * y)) & 0x1E) != 0)
-    std::snprintf(s.pMisc, kTextSize, "C=%d expected %d", y,
-                  ((k >> 4) & 1) | (k & 0x0E));
+    s.out.misc.setF("C=%d expected %d", y, ((k >> 4) & 1) | (k & 0x0E));
   return true;
 }
 
@@ -203,7 +199,7 @@ bool lumagen(Signal& s, const GapFrame& g) {
         b.min1 > kLumagenMinBurst && parity(s.getLsb(4, 8)) == 1))
     return false;
   s.makeMsb();
-  setName(s, "Lumagen");
+  s.out.name.set("Lumagen");
   *s.pHex = s.getMsb(4, 8);
   *s.pOBC = *s.pHex & 0x7F;
   *s.pDevice = s.getMsb(0, 4);
@@ -216,12 +212,12 @@ bool pid002A(Signal& s, const GapFrame& g) {
   const double edge = double(s.sOn.max1) + b.max3;
   if (!(g.G > 8.0 * b.max1 && s.pFrame[1] > edge && s.pFrameEnd[-2] > edge))
     return false;
-  setName(s, "pid-002A");
+  s.out.name.set("pid-002A");
   *s.pDevice = int(s.getLsb(1, 5));
   *s.pOBC = int(s.getLsb(6, 6));
   *s.pHex = s.msb(63 - *s.pOBC, 8);
-  std::snprintf(s.pMisc, kTextSize, "%.0f/%.0f/%.0f/%.0f", double(s.sOn.max1),
-                double(b.min1), double(b.max3), double(b.max2));
+  s.out.misc.setF("%.0f/%.0f/%.0f/%.0f", double(s.sOn.max1), double(b.min1),
+                  double(b.max3), double(b.max2));
   return true;
 }
 
@@ -234,9 +230,9 @@ bool dishplayer(Signal& s, const GapFrame& g) {
   // step, on the first decoding of a call.
   s.frameCountRead = true;  // differs in a look-ahead (rescan_memo.h)
   if (s.nFrames == 0 && gapbranch::hasBurstBefore(s)) s.pLead1 = s.pFrame - 2;
-  s.nFrameKind = kDishplayerFrameKind;
+  s.out.frameKind = kDishplayerFrameKind;
   s.makeMsb();
-  setName(s, "Dishplayer");
+  s.out.name.set("Dishplayer");
   *s.pDevice = 3 - s.getMsb(11, 2);
   *s.pSubDevice = 31 - s.getMsb(6, 5);
   *s.pOBC = 63 - s.getMsb(0, 6);
@@ -253,7 +249,7 @@ bool Signal::gapBits5(const GapFrame& g) {
 bool Signal::gapBits6(const GapFrame& g) {
   if (sOn.max1 < kPid0004MaxOn && sBurst.min1 > kPid0004MinBurst &&
       sBurst.max1 < kPid0004MaxBurst && g.G > kPid0004MinGap) {
-    setName(*this, "pid-0004");
+    out.name.set("pid-0004");
     *pOBC = msb(cBits[0], 6);
     *pHex = 255 - msb(cBits[0], 8);
   }
@@ -280,7 +276,7 @@ bool Signal::gapBits10(const GapFrame& g) {
     return true;
   }
   if (g.G > 2 * bMax && twoLengths && (getLsb(5, 5) ^ 31) == getLsb(0, 5)) {
-    setName(*this, "?10");
+    out.name.set("?10");
     *pOBC = int(getLsb(0, 5));
     return true;
   }
@@ -296,17 +292,16 @@ bool Signal::gapBits11(const GapFrame& g) {
   const bool recs80 = bMin > 12 * sOn.max1;
   if (!recs80 && !(bMin > 5 * sOn.max1)) return false;
   makeMsb();
-  setName(*this, recs80 ? "RECS80" : "Velleman");
+  out.name.set(recs80 ? "RECS80" : "Velleman");
   *pDevice = getMsb(2, 3);
   *pOBC = getMsb(5, 6);
   *pHex = (63 - *pOBC) * 4;
   const int t = getMsb(0, 2) ^ 2;
   if (recs80)
-    std::snprintf(pMisc, kTextSize, "T=%d (%.0f/%.0f/%.0f)", t,
-                  double(sOn.max1), double(sBurst.midLow),
-                  double(sBurst.midHigh));
+    out.misc.setF("T=%d (%.0f/%.0f/%.0f)", t, double(sOn.max1),
+                  double(sBurst.midLow), double(sBurst.midHigh));
   else
-    std::snprintf(pMisc, kTextSize, "T=%d", t);
+    out.misc.setF("T=%d", t);
   return true;
 }
 

@@ -5,9 +5,9 @@
 // closed by a parity byte. The member is named from the vendor bytes; a
 // vendor without a member of its own is reported under a name built from
 // them. 48-bit frames are tried as 48-NEC first.
-#include <cstdio>
 
 #include "core/signal.h"
+#include "core/timing.h"
 #include "protocols/gap/gap_util.h"
 
 namespace vespin {
@@ -40,8 +40,8 @@ struct Frame {
 // split) and vendor check nibble; false when the frame is not Kaseikyo.
 bool entry(Signal& s, int bytes, Frame& f) {
   const float sp = s.split;
-  if (!s.lead_in(float(4.0 / 3 * sp), float(24.0 / 5 * sp),
-                 float(16.0 / 5 * sp), float(16.0 / 15 * sp), sp))
+  if (!s.lead_in(units(4.0 / 3, sp), units(24.0 / 5, sp), units(16.0 / 5, sp),
+                 units(16.0 / 15, sp), sp))
     return false;
   for (int j = 0; j < 7; ++j) f.b[j] = j < bytes ? s.cBits[j] : 0;
   const int u = f.b[0] ^ f.b[1];
@@ -55,11 +55,15 @@ bool entry(Signal& s, int bytes, Frame& f) {
 // A sub-device of kUnset is not written (the output keeps its -1).
 constexpr int kUnset = -1;
 
-void report(Signal& s, const char* name, int device, int subDevice, int obc) {
-  std::snprintf(s.pProtocol, kTextSize, "%s", name);
+void writeNumbers(Signal& s, int device, int subDevice, int obc) {
   *s.pDevice = device;
   if (subDevice != kUnset) *s.pSubDevice = subDevice;
   *s.pOBC = obc;
+}
+
+void report(Signal& s, const char* name, int device, int subDevice, int obc) {
+  s.out.name.set(name);
+  writeNumbers(s, device, subDevice, obc);
 }
 
 // Hex of a command byte: its complement in reversed bit order.
@@ -111,11 +115,11 @@ bool otherMember48(Signal& s, const Frame& f) {
   if (f.is(kFujitsu)) {
     report(s, "Fujitsu", b[3], b[4] != b[3] ? b[4] : kUnset, b[5]);
     s.pHex[0] = hexOf(s, b[5]);
-    if (f.w != 0) std::snprintf(s.pMisc, kTextSize, "E=%d", f.w);
+    if (f.w != 0) s.out.misc.setF("E=%d", f.w);
   } else if (f.is(kSharp)) {
     report(s, "SharpDVD", f.w, b[3], b[4]);
     s.pHex[0] = hexOf(s, b[4]);
-    if (b[5] >> 4) std::snprintf(s.pMisc, kTextSize, "E=%d", b[5] >> 4);
+    if (b[5] >> 4) s.out.misc.setF("E=%d", b[5] >> 4);
   } else if (f.is(kTeac) && teacCheck(f)) {
     report(s, "Teac-K", f.w, b[3], b[4]);
     s.pHex[0] = hexOf(s, b[4]);
@@ -133,17 +137,16 @@ bool otherMember48(Signal& s, const Frame& f) {
 // Any other vendor: always reported, "??" when the parity nibble fails.
 void genericMember48(Signal& s, const Frame& f) {
   const int* b = f.b;
-  char name[kTextSize];
   if (f.nibbleParity()) {
-    std::snprintf(name, sizeof name, "Kaseikyo-%d.%d", b[0], b[1]);
-    report(s, name, f.w, b[3], b[4]);
+    s.out.name.setF("Kaseikyo-%d.%d", b[0], b[1]);
+    writeNumbers(s, f.w, b[3], b[4]);
     s.pHex[0] = hexOf(s, b[4]);
-    std::snprintf(s.pMisc, kTextSize, "E=%d", b[5] & 15);
+    s.out.misc.setF("E=%d", b[5] & 15);
   } else {
-    std::snprintf(name, sizeof name, "??Kaseikyo-%d.%d", b[0], b[1]);
-    report(s, name, f.w, b[3], b[5]);
+    s.out.name.setF("??Kaseikyo-%d.%d", b[0], b[1]);
+    writeNumbers(s, f.w, b[3], b[5]);
     s.pHex[0] = b[5];
-    std::snprintf(s.pMisc, kTextSize, "G=%d", b[4]);
+    s.out.misc.setF("G=%d", b[4]);
   }
 }
 
@@ -162,20 +165,19 @@ bool Signal::gapBits56(const GapFrame&) {
   Frame f;
   if (!entry(*this, 7, f)) return false;
   const int* b = f.b;
-  char name[kTextSize];
   if (b[2] == f.v && (f.is(kPanasonic) || f.is(kJvc))) {
     report(*this, f.is(kPanasonic) ? "Panasonic2" : "JVC-56", b[2], b[3], b[5]);
-    std::snprintf(pMisc, kTextSize, "X=%d", b[4]);
+    out.misc.setF("X=%d", b[4]);
   } else if (f.is(kFujitsu)) {
     report(*this, "Fujitsu-56", b[3], b[4] != b[3] ? b[4] : kUnset, b[6]);
     pHex[0] = hexOf(*this, b[6]);
-    int len = std::snprintf(pMisc, kTextSize, "X=%d", b[5]);
-    if (f.w != 0) std::snprintf(pMisc + len, kTextSize - len, " E=%d", f.w);
+    out.misc.setF("X=%d", b[5]);
+    if (f.w != 0) out.misc.appendF(" E=%d", f.w);
     return true;
   } else if (f.nibbleParity()) {
-    std::snprintf(name, sizeof name, "Kaseikyo56-%d.%d", b[0], b[1]);
-    report(*this, name, f.w, b[3], b[5]);
-    std::snprintf(pMisc, kTextSize, "X=%d E=%d", b[4], b[6] & 15);
+    out.name.setF("Kaseikyo56-%d.%d", b[0], b[1]);
+    writeNumbers(*this, f.w, b[3], b[5]);
+    out.misc.setF("X=%d E=%d", b[4], b[6] & 15);
   } else {
     return false;
   }

@@ -11,15 +11,17 @@
 //
 // Durations are microseconds; O is the frame's longest interior off (the
 // long bit off), s the split between short and long bursts.
-#include <cstdio>
-#include <cstring>
 
 #include "core/signal.h"
+#include "core/timing.h"
+#include "protocols/gap/gap_branch.h"
 #include "protocols/gap/gap_util.h"
 
 namespace vespin {
 
 namespace {
+
+using gapbranch::byteAt;
 
 // Frames with a trailing gap up to this (µs) and no ditto are not NECx.
 constexpr double kNecxMinGap = 40000;
@@ -27,21 +29,10 @@ constexpr double kNecxMinGap = 40000;
 constexpr int kPioneerMinFreq = 39700;
 constexpr int kPioneerMaxFreq = 41000;
 
-int byteAt(const Signal& s, int j) { return s.cBits[j]; }
-
-void setName(Signal& s, const char* name) {
-  std::snprintf(s.pProtocol, kTextSize, "%s", name);
-}
-
-void appendName(Signal& s, const char* text) {
-  size_t len = std::strlen(s.pProtocol);
-  std::snprintf(s.pProtocol + len, kTextSize - len, "%s", text);
-}
-
 // Anthem: a command byte and check byte that add up to 36.
 bool anthem(Signal& s) {
   if (!s.pLead1 || (byteAt(s, 2) + byteAt(s, 3)) % 256 != 36) return false;
-  setName(s, "Anthem");
+  s.out.name.set("Anthem");
   *s.pDevice = byteAt(s, 0);
   *s.pSubDevice = byteAt(s, 1);
   *s.pOBC = byteAt(s, 2);
@@ -54,13 +45,12 @@ bool tivo(Signal& s) {
   if (!s.pLead1 || byteAt(s, 0) != 0x85 || byteAt(s, 1) != 0x30 ||
       (b2 ^ b3) <= 0xEF)
     return false;
-  setName(s, "Tivo");
+  s.out.name.set("Tivo");
   *s.pDevice = byteAt(s, 0);
   *s.pSubDevice = byteAt(s, 1);
   *s.pOBC = b2;
   s.pHex[0] = s.msb(255 - b2, 8);
-  size_t len = std::strlen(s.pProtocol);
-  std::snprintf(s.pProtocol + len, kTextSize - len, " unit=%d", b3 & 15);
+  s.out.name.appendF(" unit=%d", b3 & 15);
   return true;
 }
 
@@ -73,12 +63,12 @@ bool apple(Signal& s) {
   if (!s.pLead1 || (b0 != 0xEE && b0 != 0xE0) || byteAt(s, 1) != 0x87 ||
       parity(unsigned(b2 | (b3 << 8))) == 0)
     return false;
-  setName(s, "Apple");
+  s.out.name.set("Apple");
   *s.pDevice = b0;
   *s.pSubDevice = byteAt(s, 1);
   *s.pOBC = b2 >> 1;
   s.pHex[0] = s.msb(255 - b2, 8);
-  std::snprintf(s.pMisc, kTextSize, "PairID=%d", b3);
+  s.out.misc.setF("PairID=%d", b3);
   return true;
 }
 
@@ -89,20 +79,20 @@ void necSuffix(Signal& s) {
   const int b3 = byteAt(s, 3);
   switch (byteAt(s, 2) ^ b3) {
     case 0xFF:
-      std::strcpy(s.pSuffix, "");
+      s.pSuffix = "";
       break;
     case 0x7F:
-      std::strcpy(s.pSuffix, "-y1");
+      s.pSuffix = "-y1";
       break;
     case 0xFE:
-      std::strcpy(s.pSuffix, "-y2");
+      s.pSuffix = "-y2";
       break;
     case 0x7E:
-      std::strcpy(s.pSuffix, "-y3");
+      s.pSuffix = "-y3";
       break;
     default:
-      std::strcpy(s.pSuffix, "-f16");
-      std::snprintf(s.pMisc, kTextSize, "OBC2=%d", b3);
+      s.pSuffix = "-f16";
+      s.out.misc.setF("OBC2=%d", b3);
       break;
   }
 }
@@ -120,8 +110,8 @@ bool necDitto(const float* P, double O, double s) {
 // ending.
 bool necx(Signal& s, const GapFrame& g) {
   const float sp = s.split;
-  if (!s.lead_in(float(32.0 / 15 * sp), float(32.0 / 5 * sp),
-                 float(16.0 / 5 * sp), float(32.0 / 15 * sp), sp))
+  if (!s.lead_in(units(32.0 / 15, sp), units(32.0 / 5, sp), units(16.0 / 5, sp),
+                 units(32.0 / 15, sp), sp))
     return false;
   const double O = s.sOff.max1;
   // The ditto's bit off: short after a first bit of 1, long after a 0.
@@ -132,12 +122,12 @@ bool necx(Signal& s, const GapFrame& g) {
            Q < P[4] && P[4] < 2 * Q && P[5] < sp && P[6] > 4.0 * P[2];
   });
   if (dittos > 0) {
-    appendName(s, "x1");
-    appendName(s, s.pSuffix);
+    s.out.name.append("x1");
+    s.out.name.append(s.pSuffix);
     return true;
   }
   if (g.gap > kNecxMinGap) {
-    appendName(s, "x");
+    s.out.name.append("x");
     return true;
   }
   return false;
@@ -149,10 +139,10 @@ void nec(Signal& s) {
   int dittos = gaputil::absorbDittos(
       s, 2, [&](const float* P) { return necDitto(P, O, sp); });
   if (dittos > 0) {
-    appendName(s, "1");
-    appendName(s, s.pSuffix);
+    s.out.name.append("1");
+    s.out.name.append(s.pSuffix);
   } else if (s.nFrameFreq > kPioneerMinFreq && s.nFrameFreq < kPioneerMaxFreq) {
-    setName(s, "Pioneer");
+    s.out.name.set("Pioneer");
   }
 }
 
@@ -160,10 +150,10 @@ void nec(Signal& s) {
 
 bool Signal::gapBits32(const GapFrame& g) {
   if (anthem(*this) || tivo(*this) || apple(*this)) return true;
-  std::strcpy(pSuffix, "");
+  pSuffix = "";
   if (!pLead1) return false;
   necSuffix(*this);
-  setName(*this, "NEC");
+  out.name.set("NEC");
   nDittos = 0;
   if (!necx(*this, g)) nec(*this);
   const int b0 = cBits[0], b1 = cBits[1];
@@ -183,7 +173,7 @@ bool Signal::gapBits42(const GapFrame&) {
   if (int(getLsb(13, 8)) != 255 - D || int(getLsb(21, 5)) != 31 - S ||
       int(getLsb(34, 8)) != 255 - F)
     return false;
-  setName(*this, "Aiwa");
+  out.name.set("Aiwa");
   *pDevice = D;
   *pSubDevice = S;
   *pOBC = F;
@@ -205,19 +195,19 @@ bool gapNec48(Signal& s, const GapFrame&) {
   const int b2 = s.cBits[2], b4 = s.cBits[4];
   if (s.cBits[3] != 255 - b2 || s.cBits[5] != 255 - b4 || !s.pLead1)
     return false;
-  setName(s, "48-NEC");
+  s.out.name.set("48-NEC");
   const double O = s.sOff.max1, sp = s.split;
   float p1, p2, p3;
   // Followed by something that begins like a ditto: name it NEC1-style.
   if (afterGap(s, 1, p1) && afterGap(s, 2, p2) && afterGap(s, 3, p3) &&
       p1 > p2 && O < p2 && p2 < 2 * O && p3 < sp)
-    appendName(s, "1");
+    s.out.name.append("1");
   *s.pDevice = s.cBits[0];
   *s.pSubDevice = s.cBits[1];
   *s.pOBC = b2;
   s.pHex[0] = s.msb(255 - b2, 8);
   absorbDittos(s, 2, [&](const float* P) { return necDitto(P, O, sp); });
-  std::snprintf(s.pMisc, kTextSize, "E=%d", b4);
+  s.out.misc.setF("E=%d", b4);
   return true;
 }
 

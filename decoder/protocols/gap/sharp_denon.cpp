@@ -10,8 +10,6 @@
 
 namespace vespin {
 
-using gapbranch::setName;
-
 namespace {
 
 constexpr int kFrameBits = 15;
@@ -72,19 +70,19 @@ bool Signal::gapBits15(const GapFrame& g) {
     cBits[0] ^= kInvertByte0;
     cBits[1] ^= kInvertByte1;
   }
-  setName(*this, (cBits[1] & kSharpFlag) ? "Sharp" : "Denon");
-  nFrameKind = 7;
+  out.name.set((cBits[1] & kSharpFlag) ? "Sharp" : "Denon");
+  out.frameKind = kKindInvertedPair;
   if (!partner) {
-    gapbranch::appendName(*this, inverted ? "{2}" : "{1}");
-    nFrameKind = 0;
-    nNextKind = inverted ? 4 : 3;
+    out.name.append(inverted ? "{2}" : "{1}");
+    out.frameKind = kKindSingle;
+    out.nextKind = inverted ? kKindStartRepeats : kKindDittos;
     altForm = 1;
   }
   *pDevice = int(getLsb(0, 5));
   *pOBC = int(getLsb(5, 8));
   *pHex = msb(*pOBC, 8);
-  nPendingLevel = 1;  // weaker readings inside this frame stay quiet
-  nPendingSpan = nFrameL;
+  // Weaker readings inside this frame stay quiet.
+  out.requestPreemption(1, nFrameL);
   return true;
 }
 

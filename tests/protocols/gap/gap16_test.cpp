@@ -61,7 +61,7 @@ TEST(Jvc, WithLeadInIsThePlainName) {
   gaptest::Probe p(jvc(3, 0x29, true, 0), 38000);
   EXPECT_STREQ(p.protocol, "JVC");
   EXPECT_EQ(p.s->altForm, 1);
-  EXPECT_EQ(p.s->nFrameKind, 2);
+  EXPECT_EQ(p.s->out.frameKind, kKindLeadInOnce);
 }
 
 TEST(Jvc, WithoutLeadInTheFinishingStepNamesItJvc2) {
@@ -166,7 +166,7 @@ TEST(DishNetwork, FieldsFromTheInvertedBits) {
   // which the finishing step replaces by this decoding.)
   gaptest::Probe p(t, 57600, 1);
   EXPECT_STREQ(p.protocol, "Dish_Network");
-  EXPECT_EQ(p.s->nFrameKind, 2);
+  EXPECT_EQ(p.s->out.frameKind, kKindLeadInOnce);
   EXPECT_EQ(p.s->pLead1, p.s->pDuration);  // the 400 + 6000 burst in front
 }
 

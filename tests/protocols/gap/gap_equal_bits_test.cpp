@@ -3,8 +3,8 @@
 // whose data bits are all the same value form a single burst cluster, so
 // the frame itself cannot tell short from long. The rule reads the symbol
 // from the off-to-on ratio of the bursts (at most 2: short, 0; above 2 and
-// below 4.5: long, 1) and then decodes the frame like any other, lead-in,
-// bit count and branch. Frames are written from the protocols' public
+// below 4.5: long, 1; in Thomson7's 12-bit frames 6 to 12: its long 1)
+// and then decodes the frame like any other, lead-in, bit count and branch. Frames are written from the protocols' public
 // timing.
 #include <gtest/gtest.h>
 
@@ -147,9 +147,9 @@ TEST(EqualBits, FramesThatOtherTestsDecodeKeepTheirDecoding) {
 }
 
 TEST(EqualBits, BurstsOfNeitherSymbolGetNoDecoding) {
-  // Offs of 4.5 ons or more are no pulse-distance symbol the rule knows:
-  // Thomson7's own 1 (500 / 4500) among them, so its code 0xFFF written
-  // with that symbol stays without a decoding, as do mixed frames.
+  // Offs of 4.5 ons or more are no pulse-distance symbol of 32-bit frames;
+  // Thomson7's 1 (500 / 4500) is one only in its own 12-bit frame, and a
+  // 16-bit frame of it stays without a decoding, as do mixed frames.
   // Offs of 1.96 and 2.04 ons: one cluster, but of both symbols.
   vt::Train mixed;
   mixed.pair(kNecLeadOn, kNecLeadOff)
@@ -161,8 +161,8 @@ TEST(EqualBits, BurstsOfNeitherSymbolGetNoDecoding) {
     vt::Train train;
   } cases[] = {
       {"NEC lead-in, 32 bursts of 560 / 3000", necBursts(32, kNecUnit, 3000)},
-      {"Thomson7 bursts of 500 / 4500",
-       frame(0, 0, 0xFFF, 12, 500, 4500, 4500, 60000)},
+      {"16 bursts of Thomson7's 500 / 4500",
+       frame(0, 0, 0xFFFF, 16, 500, 4500, 4500, 60000)},
       {"short and long bursts in one cluster", mixed},
   };
   for (const auto& c : cases) {
@@ -180,6 +180,52 @@ TEST(EqualBits, ThomsonZerosAreNotReadAsOnes) {
   const vt::Train zeros = frame(0, 0, 0, 12, 500, 2000, 4500, 60000);
   for (const auto& d : vt::decodeOnce(zeros, 33000))
     EXPECT_NE(d.protocol, "Thomson7") << d.misc;
+}
+
+// Thomson7's code 0xFFF: device 15, toggle 1, OBC 127, every data burst
+// 500 / 4500. Its zero, an off of four ons, is imagined.
+TEST(EqualBits, ThomsonOnesDecode) {
+  constexpr int kThomsonFreq = 33000, kThomsonGap = 60000;
+  const vt::Train ones = frame(0, 0, 0xFFF, 12, 500, 2000, 4500, kThomsonGap);
+  expectFirst(vt::decodeOnce(ones, kThomsonFreq),
+              {"Thomson7", 15, -1, 127, 0, "no repeat: T=1"});
+  // Sent twice with the toggle bit flipped, as remotes do: the first frame
+  // is all ones, the second an ordinary two-cluster frame.
+  vt::Train twice = ones;
+  twice.append(frame(0, 0, 0xFEF, 12, 500, 2000, 4500, kThomsonGap));
+  const auto d = vt::decodeOnce(twice, kThomsonFreq);
+  ASSERT_EQ(d.size(), 2u);
+  expectFirst(d, {"Thomson7", 15, -1, 127, 0, "no repeat: T=1"});
+  EXPECT_EQ(d[1].protocol, "Thomson7");
+  EXPECT_EQ(d[1].misc, "no repeat: T=0");
+}
+
+TEST(EqualBits, ThomsonRatioAndLengthHaveBoundaryPairs) {
+  // Twelve data bursts of 500 / off: from 6 ons up to 12 ons (not
+  // included) Thomson7's ones. Near 6 ons the imagined zero is too close
+  // for the Thomson7 branch and the frame gets the generic result; the
+  // same bursts in 10 or 13 data bits are no symbol.
+  const struct {
+    int bits, off;
+    const char* protocol;  // "" for no decoding
+    int obc;               // Thomson7's 7 bits, the generic result's 8
+  } cases[] = {
+      {12, 2999, "", -1},          {12, 3000, "Gap-500-3000-12?", 255},
+      {12, 5999, "Thomson7", 127}, {12, 6000, "", -1},
+      {10, 4500, "", -1},          {13, 4500, "", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bits << " bits, off " << c.off);
+    const auto d =
+        vt::decodeOnce(frame(0, 0, 0, c.bits, 500, c.off, c.off, 60000), 33000);
+    if (c.protocol[0] == 0) {
+      EXPECT_TRUE(d.empty()) << d[0].protocol;
+      continue;
+    }
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(d[0].protocol, c.protocol);
+    EXPECT_EQ(d[0].obc, c.obc);
+  }
 }
 
 TEST(EqualBits, RatioThresholdsHaveBoundaryPairs) {

@@ -126,12 +126,12 @@ TEST(Konka, KindBranchesDecideTheName) {
   gaptest::Probe p(konka(3000, 3000, 0x21, 0x5C), 38000);
   ASSERT_STREQ(p.protocol, "Konka");
   Signal& s = *p.s;
-  s.pProtocol[0] = 0;
+  s.out.name.clear();
   EXPECT_TRUE(s.gapBits17(GapFrame{0, 0, 0, 4}));
-  EXPECT_STREQ(s.pProtocol, "Konka");
-  s.pProtocol[0] = 0;
+  EXPECT_STREQ(s.out.name.str(), "Konka");
+  s.out.name.clear();
   EXPECT_FALSE(s.gapBits17(GapFrame{0, 0, 0, 16}));
-  EXPECT_STREQ(s.pProtocol, "");
+  EXPECT_STREQ(s.out.name.str(), "");
 }
 
 TEST(Konka, LongLeadInOfTheSamsung36KindFallsBack) {
@@ -218,8 +218,8 @@ TEST(Samsung36, WholeFrameNotItsFirstHalf) {
 
   gaptest::Probe p(t, 38000);
   EXPECT_STREQ(p.protocol, "Samsung36");
-  EXPECT_EQ(p.s->nPendingLevel, 1);
-  EXPECT_EQ(p.s->nPendingSpan, 38);
+  EXPECT_EQ(p.s->out.pendingLevel, 1);
+  EXPECT_EQ(p.s->out.pendingSpan, 38);
 }
 
 TEST(Iodata, NameFromCheckAndOuterFields) {

@@ -50,8 +50,8 @@ TEST(Pid0001, IdenticalRepeatRequestsPreemption) {
   EXPECT_STREQ(p.protocol, "pid-0001");
   EXPECT_EQ(*p.s->pOBC, 0x16);
   EXPECT_EQ(p.s->pHex[0], (31 - 0x16) * 8);
-  EXPECT_EQ(p.s->nPendingLevel, 2);
-  EXPECT_EQ(p.s->nPendingSpan, 7);
+  EXPECT_EQ(p.s->out.pendingLevel, 2);
+  EXPECT_EQ(p.s->out.pendingSpan, 7);
 
   // The repeat has no lead-in candidate of its own (the off in front of
   // its lead-in flash is a data off), so only the preemption keeps it from
@@ -69,7 +69,7 @@ TEST(Pid0001, DifferentRepeatStandsButRequestsNothing) {
   gaptest::Probe p(pid0001({0x16, 0x0B}), 0, 1);
   EXPECT_STREQ(p.protocol, "pid-0001");
   EXPECT_EQ(*p.s->pOBC, 0x16);
-  EXPECT_EQ(p.s->nPendingLevel, 0);
+  EXPECT_EQ(p.s->out.pendingLevel, 0);
 
   auto d = vt::decodeOnce(pid0001({0x16, 0x0B}), 0);
   const vt::Decoding* pid = vt::find(d, "pid-0001");
@@ -326,18 +326,33 @@ TEST(ThirteenBits, Pid002A) {
   EXPECT_EQ(d[0].misc, "no repeat: 300/1000/2000/3100");
 }
 
-TEST(ThirteenBits, Dishplayer) {
-  // 535 µs unit: a 1 is 1 + 3 units, a 0 is 1 + 5 units; command, sub-device
-  // and device, most significant bit first, each frame closed by a 1 + 11
-  // unit burst that leads the next.
-  auto bit = burst(535, 2675, 1605);
-  vt::Train frame;
-  frame.bits(0x2B, 6, vt::kMsbFirst, bit)
-      .bits(0x11, 5, vt::kMsbFirst, bit)
-      .bits(2, 2, vt::kMsbFirst, bit)
-      .pair(535, 5885);
+namespace {
+
+// Dishplayer: 535 us unit, a 1 is 1 + 3 units, a 0 is 1 + 5 units; command,
+// sub-device and device, most significant bit first, the frame closed by a
+// 1 + 11 unit burst that leads the next.
+constexpr int kDishUnit = 535;
+vt::Train dishplayerLead() {
   vt::Train t;
-  t.pair(535, 5885).append(frame).append(frame);
+  t.pair(kDishUnit, 11 * kDishUnit);
+  return t;
+}
+vt::Train dishplayerFrame(int obc, int subDevice, int device) {
+  auto bit = burst(kDishUnit, 5 * kDishUnit, 3 * kDishUnit);
+  vt::Train t;
+  t.bits(obc, 6, vt::kMsbFirst, bit)
+      .bits(subDevice, 5, vt::kMsbFirst, bit)
+      .bits(device, 2, vt::kMsbFirst, bit)
+      .append(dishplayerLead());
+  return t;
+}
+
+}  // namespace
+
+TEST(ThirteenBits, Dishplayer) {
+  vt::Train frame = dishplayerFrame(0x2B, 0x11, 2);
+  vt::Train t = dishplayerLead();
+  t.append(frame).append(frame);
   auto d = vt::decodeOnce(t, 38400);
   ASSERT_FALSE(d.empty());
   EXPECT_EQ(d[0].protocol, "Dishplayer");
@@ -348,22 +363,15 @@ TEST(ThirteenBits, Dishplayer) {
 
   gaptest::Probe p(t, 38400, 1);
   EXPECT_STREQ(p.protocol, "Dishplayer");
-  EXPECT_EQ(p.s->nFrameKind, 2);
+  EXPECT_EQ(p.s->out.frameKind, kKindLeadInOnce);
   EXPECT_EQ(p.s->pLead1, p.s->pDuration);
 }
 
-// Three frames, each led by its 1 + 11 unit burst and closed by one: the
-// Airboard reading of the whole train does not stand in the way of the
-// Dishplayer reading and its two copies.
+// Three frames, each led by its own 1 + 11 unit burst and closed by one (two
+// such bursts between frames): one Dishplayer reading and its two copies.
 TEST(ThirteenBits, DishplayerSentThreeTimes) {
-  auto bit = burst(535, 2675, 1605);
-  vt::Train frame;
-  frame.pair(535, 5885)
-      .bits(16, 6, vt::kMsbFirst, bit)
-      .bits(1, 5, vt::kMsbFirst, bit)
-      .bits(0, 2, vt::kMsbFirst, bit)
-      .pair(535, 5885);
-  vt::Train t = frame;
+  vt::Train t = dishplayerLead();
+  t.append(dishplayerFrame(16, 1, 0));
   t.repeat(3);
   auto d = vt::decodeOnce(t, 38400);
   ASSERT_FALSE(d.empty());
@@ -372,6 +380,36 @@ TEST(ThirteenBits, DishplayerSentThreeTimes) {
   EXPECT_EQ(d[0].subDevice, 1);
   EXPECT_EQ(d[0].obc, 16);
   EXPECT_EQ(d[0].misc, "+ 2 copies");
+}
+
+// Three frames as the two of the Dishplayer test: one lead burst, then each
+// frame's closing 1 + 11 unit burst leads the next, the last one ending the
+// signal (with its own space or a long gap). A 535 + 5885 us burst is only
+// twice a 0 bit, so the scan first takes the whole train of 43 bursts as one
+// frame: 42 bits, a generic gap reading, and for Airboard exactly sixteen
+// complete bytes (no seventeenth byte, so the Airboard length limit plays no
+// part). The Dishplayer reading of the last frame, with the two before it as
+// copies, comes third.
+TEST(ThirteenBits, DishplayerSentThreeTimesWithSharedLeadBursts) {
+  vt::Train frame = dishplayerFrame(16, 1, 0);
+  vt::Train t = dishplayerLead();
+  t.append(frame).append(frame).append(frame);
+  ASSERT_EQ(t.bursts(), 43);
+  for (int finalGap : {11 * kDishUnit, 100000}) {
+    vt::Train sent = t;
+    sent.space(finalGap - 11 * kDishUnit);
+    auto d = vt::decodeOnce(sent, 38400);
+    ASSERT_EQ(d.size(), 3u) << finalGap;
+    EXPECT_EQ(d[0].protocol, "Gap-535-4815-42?") << d[0];
+    EXPECT_EQ(d[1].protocol,
+              "AirB16-7F.BB.77.77.BB.7F.BB.77.77.BB.7F.BB.77.77.BB.FF")
+        << d[1];
+    EXPECT_EQ(d[2].protocol, "Dishplayer") << d[2];
+    EXPECT_EQ(d[2].device, 0);
+    EXPECT_EQ(d[2].subDevice, 1);
+    EXPECT_EQ(d[2].obc, 16);
+    EXPECT_EQ(d[2].misc, "+ 2 copies");
+  }
 }
 
 TEST(ShortFrames, LookUpsStayInsideTheStoredSignal) {

@@ -50,10 +50,10 @@ TEST(SharpDenon, SharpPairIsOneDecodingWithItsPartnerAsCopy) {
 
   gaptest::Probe p(t, 38000);
   EXPECT_STREQ(p.protocol, "Sharp");
-  EXPECT_EQ(p.s->nFrameKind, 7);
+  EXPECT_EQ(p.s->out.frameKind, kKindInvertedPair);
   EXPECT_EQ(p.s->altForm, 0);
-  EXPECT_EQ(p.s->nPendingLevel, 1);
-  EXPECT_EQ(p.s->nPendingSpan, 16);
+  EXPECT_EQ(p.s->out.pendingLevel, 1);
+  EXPECT_EQ(p.s->out.pendingSpan, 16);
 }
 
 TEST(SharpDenon, DenonPair) {
@@ -73,12 +73,12 @@ TEST(SharpDenon, LoneFramesAreMarkedAsHalfOfAPair) {
   struct Case {
     int value;
     const char* name;
-    int nextKind;
+    FrameKind nextKind;
   } cases[] = {
-      {secondFrame(1, 0x25, true), "Sharp{2}", 4},
-      {firstFrame(1, 0x25, true), "Sharp{1}", 3},
-      {firstFrame(8, 0x9C, false), "Denon{1}", 3},
-      {secondFrame(8, 0x9C, false), "Denon{2}", 4},
+      {secondFrame(1, 0x25, true), "Sharp{2}", kKindStartRepeats},
+      {firstFrame(1, 0x25, true), "Sharp{1}", kKindDittos},
+      {firstFrame(8, 0x9C, false), "Denon{1}", kKindDittos},
+      {secondFrame(8, 0x9C, false), "Denon{2}", kKindStartRepeats},
   };
   for (const Case& c : cases) {
     vt::Train t;
@@ -92,8 +92,8 @@ TEST(SharpDenon, LoneFramesAreMarkedAsHalfOfAPair) {
 
     gaptest::Probe p(t, 38000);
     EXPECT_STREQ(p.protocol, c.name);
-    EXPECT_EQ(p.s->nFrameKind, 0) << c.name;
-    EXPECT_EQ(p.s->nNextKind, c.nextKind) << c.name;
+    EXPECT_EQ(p.s->out.frameKind, kKindSingle) << c.name;
+    EXPECT_EQ(p.s->out.nextKind, c.nextKind) << c.name;
     EXPECT_EQ(p.s->altForm, 1) << c.name;
   }
 }
