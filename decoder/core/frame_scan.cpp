@@ -215,9 +215,9 @@ bool few(unsigned tests) {
 
 // The plain scan: runs the tests at every length of the frame starting at
 // burst i, from its length in the context (even above maxLen) up to maxLen
-// bursts. Returns true when a test reported. It
-// serves dispatch tables without needs, and stands for the skipping scan
-// where a test compares the two.
+// bursts. Returns true when a test reported. It serves dispatch tables
+// without needs, and stands for the skipping scan where a test compares the
+// two.
 bool scanFramePlain(Signal& s, int i, int maxLen, const NeedsIndex* needs) {
   FrameGrowth growth(s, s.nFrameL, false);
   const unsigned atStart = needs ? needs->lackingAtStart(s) : 0;
