@@ -270,30 +270,20 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
   int len = s.nFrameL;
   FrameGrowth growth(s, len, true);
   const unsigned atStart = needs.lackingAtStart(s);
-  // The total (without the last burst) and the longest burst and off of
-  // the frame, kept at a few operations a burst as the sets would hold them
-  // (the same operations in the same order), so that the needs are checked
-  // before the sets are brought up to the frame end.
+  // The total (without the last burst's on) and the longest burst and off
+  // of the frame, kept at a few operations a burst as the sets would hold
+  // them (the same operations in the same order), so that the needs are
+  // checked before the sets are brought up to the frame end.
   float total = s.total, longestBurst = s.sBurst.max1, longestOff = s.sOff.max1;
-  // The first length may resume after a test of the context: it is run
-  // as the plain scan runs it.
-  if (runTests(s, i, growth, len, &needs, atStart)) return true;
   const float* p = s.pFrame + 2 * (len - 1);  // the frame's last burst
   const float* const onceEnd = s.pDuration + 2 * s.nSingle;
+  // A resumed frame may be longer than maxLen.
+  const unsigned* endMask = ends.upTo(i + std::max(len, maxLen) - 1);
   unsigned live = kAllTests & ~atStart & needs.allowedAtLevel(s.nPreemptLevel);
-  const unsigned* endMask = ends.upTo(i + maxLen - 1);
-  while (++len <= maxLen) {
-    // The last burst becomes an interior one.
-    total += p[0];
-    total += p[1];
-    longestBurst = std::max(longestBurst, setBurst::sumOf(p));
-    longestOff = std::max(longestOff, p[1]);
-    p += 2;
+  for (;;) {
     unsigned run = needs.allowedAt(len) & live & endMask[i + len - 1];
-    if (run == 0) continue;
     const float gap = p[1];
-    if (gap < longestBurst) run &= ~needs.gapOverBursts();
-    if (run == 0) continue;
+    if (run != 0 && gap < longestBurst) run &= ~needs.gapOverBursts();
     const unsigned checked = run & needs.endNeedTests();
     if (checked != 0) {
       const FrameEnd end{
@@ -302,12 +292,22 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
       // The needs of a few tests are looked at one by one.
       run &= few(checked) ? ~needs.lackingOf(checked, end)
                           : ~needs.lacking(end, atStart, checked);
-      if (run == 0) continue;
     }
-    if (runTests(s, i, growth, len, &needs, atStart, &run)) return true;
-    live = kAllTests & ~atStart & needs.allowedAtLevel(s.nPreemptLevel);
+    // The first length may resume after a test of the context; from the
+    // next one on every test is to run.
+    if (run != 0) {
+      if (runTests(s, i, growth, len, &needs, atStart, &run)) return true;
+      live = kAllTests & ~atStart & needs.allowedAtLevel(s.nPreemptLevel);
+    }
+    s.nDecoder = 0;
+    if (++len > maxLen) return false;
+    // The last burst becomes an interior one.
+    total += p[0];
+    total += p[1];
+    longestBurst = std::max(longestBurst, setBurst::sumOf(p));
+    longestOff = std::max(longestOff, p[1]);
+    p += 2;
   }
-  return false;
 }
 }  // namespace
 
