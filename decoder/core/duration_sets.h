@@ -82,13 +82,9 @@ class SortedFloats {
 
  private:
   static constexpr std::size_t kInlineRoom = 100;
-  void grow() {
-    std::unique_ptr<float[]> bigger(new float[2 * room_]);
-    std::copy(data_, data_ + size_, bigger.get());
-    heap_ = std::move(bigger);
-    data_ = heap_.get();
-    room_ *= 2;
-  }
+  // Doubles the room on the heap; out of line, as only a resumed frame of
+  // over 100 bursts gets here.
+  void grow();
   float inline_[kInlineRoom];
   std::unique_ptr<float[]> heap_;
   float* data_ = inline_;
