@@ -11,9 +11,10 @@
 // its terminator within 255 characters is caught as well.
 //
 // The sequence then runs again with the memo of the finishing step's
-// look-ahead (core/rescan_memo.h) turned off; when neither run wrote the
-// tests' static state, both started from the same state and every call's
-// outputs and context words must agree.
+// look-ahead (core/rescan_memo.h) turned off, and again with the plain
+// frame scan instead of the skipping one (core/frame_scan.h); when no run
+// wrote the tests' static state, all started from the same state and every
+// call's outputs and context words must agree.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "core/frame_scan.h"
 #include "core/rescan_memo.h"
 #include "decodings.h"
 #include "vespin_input.h"
@@ -126,9 +128,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rescan::setEnabled(false);
   const std::string withoutMemo = decodeInput(c);
   rescan::setEnabled(true);
-  if (rescan::staticWriteCount() == writes && withMemo != withoutMemo) {
+  if (rescan::staticWriteCount() != writes) return 0;
+  if (withMemo != withoutMemo) {
     std::fprintf(stderr, "the look-ahead memo changed a decoding:\n%s--\n%s",
                  withMemo.c_str(), withoutMemo.c_str());
+    std::abort();
+  }
+  scan::setSkipping(false);
+  const std::string plain = decodeInput(c);
+  scan::setSkipping(true);
+  if (rescan::staticWriteCount() == writes && withMemo != plain) {
+    std::fprintf(stderr, "the skipping scan changed a decoding:\n%s--\n%s",
+                 withMemo.c_str(), plain.c_str());
     std::abort();
   }
   return 0;

@@ -60,20 +60,22 @@ void on_ending_signal(int sig) {
 
 // Once per process: the handler for every ending signal left at its
 // default action (an ignored or handled one is kept as it is), and the
-// removal at exit.
+// removal at exit. Called while the ending signals are blocked, so that
+// an action may be set first and given back when it was not the default:
+// one call per signal in the usual case.
 void install_removal() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  struct sigaction act = {};
+  act.sa_handler = on_ending_signal;
+  sigemptyset(&act.sa_mask);
+  act.sa_flags = SA_RESETHAND | SA_RESTART;
   for (int sig : kEndingSignals) {
     struct sigaction old;
-    if (sigaction(sig, nullptr, &old) != 0) continue;
-    if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) continue;
-    struct sigaction act = {};
-    act.sa_handler = on_ending_signal;
-    sigemptyset(&act.sa_mask);
-    act.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigaction(sig, &act, nullptr);
+    if (sigaction(sig, &act, &old) != 0) continue;
+    if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL)
+      sigaction(sig, &old, nullptr);
   }
   std::atexit(remove_temporaries);
 }
@@ -144,6 +146,12 @@ bool follow_links(const std::string& path, std::string* file) {
   return true;
 }
 
+// The temporary names of file: ".NAME.tavrel-" beside it, and a suffix.
+std::string temporary_stem(const std::string& file) {
+  return folder_of(file) + "/." + name_of(file).substr(0, kMaxNameKept) +
+         ".tavrel-";
+}
+
 std::string random_suffix() {
   uint64_t value = 0;
   if (getrandom(&value, sizeof value, GRND_NONBLOCK) != sizeof value) {
@@ -155,6 +163,28 @@ std::string random_suffix() {
   std::snprintf(text, sizeof text, "%016llx",
                 static_cast<unsigned long long>(value));
   return text;
+}
+
+// Gives the file at fd the owner and mode of the file it replaces.
+void take_over(int fd, const struct stat& st) {
+  // Owner first: a change of owner clears the set-id bits.
+  if (st.st_uid != geteuid() || st.st_gid != getegid())
+    (void)!fchown(fd, st.st_uid, st.st_gid);
+  (void)!fchmod(fd, st.st_mode & 07777);
+}
+
+std::string fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A file without a name in folder, or -1 when the folder's file system
+// makes none or its descriptor cannot be linked by its /proc name.
+int open_unnamed(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (access(fd_path(fd).c_str(), F_OK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -174,40 +204,40 @@ int OutputFile::open(const std::string& path) {
   if (replace && exists &&
       faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
     return -1;
-  if (replace) {
-    std::string stem = folder_of(file) + "/." +
-                       name_of(file).substr(0, kMaxNameKept) + ".tavrel-";
-    for (int k = 0; k < kNameTries; ++k) {
-      temp_ = stem + random_suffix();
-      // An ending signal between the file's creation and its arming would
-      // leave the file behind: such signals wait until it is armed.
-      sigset_t ending, before;
-      ending_signal_set(&ending);
-      sigprocmask(SIG_BLOCK, &ending, &before);
-      int fd =
-          ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) slot_ = arm(temp_.c_str());
-      int err = errno;
-      sigprocmask(SIG_SETMASK, &before, nullptr);
-      errno = err;
-      if (fd >= 0) {
-        target_ = file;
-        if (exists) {
-          // Owner first: a change of owner clears the set-id bits.
-          if (st.st_uid != geteuid() || st.st_gid != getegid())
-            (void)!fchown(fd, st.st_uid, st.st_gid);
-          (void)!fchmod(fd, st.st_mode & 07777);
-        }
-        return fd;
-      }
-      if (errno != EEXIST) break;
-    }
-    temp_.clear();
+  if (!replace) return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  int fd = open_unnamed(folder_of(file));
+  if (fd >= 0) {
+    unnamed_fd_ = fd;
+    target_ = file;
+    target_existed_ = exists;
+    if (exists) take_over(fd, st);
+    return fd;
   }
+  for (int k = 0; k < kNameTries; ++k) {
+    temp_ = temporary_stem(file) + random_suffix();
+    // An ending signal between the file's creation and its arming would
+    // leave the file behind: such signals wait until it is armed.
+    sigset_t ending, before;
+    ending_signal_set(&ending);
+    sigprocmask(SIG_BLOCK, &ending, &before);
+    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) slot_ = arm(temp_.c_str());
+    int err = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = err;
+    if (fd >= 0) {
+      target_ = file;
+      if (exists) take_over(fd, st);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  temp_.clear();
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
 }
 
 bool OutputFile::commit() {
+  if (unnamed_fd_ >= 0) return link_unnamed();
   if (temp_.empty()) return true;
   bool done = ::rename(temp_.c_str(), target_.c_str()) == 0;
   int err = errno;
@@ -219,7 +249,42 @@ bool OutputFile::commit() {
   return done;
 }
 
+bool OutputFile::link_unnamed() {
+  std::string from = fd_path(unnamed_fd_);
+  unnamed_fd_ = -1;
+  // A new target gets the file's first name; when it is there already (or
+  // another run made it meanwhile) the file is linked under a temporary
+  // name and renamed over it. Ending signals wait meanwhile, so that the
+  // temporary name never stays behind but for SIGKILL.
+  if (!target_existed_ && linkat(AT_FDCWD, from.c_str(), AT_FDCWD,
+                                 target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return true;
+  if (!target_existed_ && errno != EEXIST) return false;
+  sigset_t ending, before;
+  ending_signal_set(&ending);
+  sigprocmask(SIG_BLOCK, &ending, &before);
+  bool done = false;
+  int err = EEXIST;
+  for (int k = 0; k < kNameTries && err == EEXIST; ++k) {
+    std::string temp = temporary_stem(target_) + random_suffix();
+    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temp.c_str(),
+               AT_SYMLINK_FOLLOW) != 0) {
+      err = errno;
+      continue;
+    }
+    done = ::rename(temp.c_str(), target_.c_str()) == 0;
+    err = errno;
+    if (!done) ::unlink(temp.c_str());
+    break;
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = err;
+  return done;
+}
+
 void OutputFile::discard() {
+  // An unnamed file goes with its descriptor.
+  unnamed_fd_ = -1;
   if (temp_.empty()) return;
   int err = errno;
   ::unlink(temp_.c_str());

@@ -122,6 +122,10 @@ std::string xml_escape(std::string_view text) {
   return out;
 }
 
+XmlOutput::~XmlOutput() {
+  if (file_ != nullptr && file_ != stdout) std::fclose(file_);
+}
+
 bool XmlOutput::open(const std::string& path) {
   path_ = path;
   if (path == "-") {
@@ -134,8 +138,12 @@ bool XmlOutput::open(const std::string& path) {
   if (file_ == nullptr) {
     ::close(fd);
     output_.discard();
+    return false;
   }
-  return file_ != nullptr;
+  // Not zero-filled: only the bytes written are touched.
+  if (!buffer_) buffer_.reset(new char[kOutputBuffer]);
+  std::setvbuf(file_, buffer_.get(), _IOFBF, kOutputBuffer);
+  return true;
 }
 
 void XmlOutput::write(const std::string& text) {
@@ -150,9 +158,18 @@ void XmlOutput::close() {
   file_ = nullptr;
   bool had_error = std::ferror(f) != 0;
   errno = 0;
-  if (std::fclose(f) != 0) fail(errno);
+  if (std::fflush(f) != 0) fail(errno);
   if (had_error) fail(0);
-  if (!output_.commit()) fail(errno);
+  // A file without a name is linked in place while its descriptor is
+  // open; one under a temporary name is renamed once closed.
+  bool unnamed = output_.unnamed();
+  if (unnamed && !output_.commit()) {
+    int err = errno;
+    std::fclose(f);
+    fail(err);
+  }
+  if (std::fclose(f) != 0) fail(errno);
+  if (!unnamed && !output_.commit()) fail(errno);
 }
 
 void XmlOutput::fail(int err) {

@@ -4,6 +4,7 @@
 #define TAVREL_TOOLS_XML_WRITER_H
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,19 @@ std::string xml_escape(std::string_view text);
 // error the run ends with a message on standard error and status 1, never
 // with the success message. A regular file is written as an OutputFile:
 // the target gets the document at close, complete, or keeps what it held.
+// A file is written through a buffer of kOutputBuffer bytes, so that most
+// documents take one write.
+constexpr size_t kOutputBuffer = 64 * 1024;
+
 class XmlOutput {
  public:
+  XmlOutput() = default;
+  // A document not closed is flushed into its file now, while its buffer
+  // lives; a temporary file is then removed.
+  ~XmlOutput();
+  XmlOutput(const XmlOutput&) = delete;
+  XmlOutput& operator=(const XmlOutput&) = delete;
+
   // Opens path for writing ("-": standard output). Returns false when the
   // file cannot be opened.
   bool open(const std::string& path);
@@ -42,6 +54,7 @@ class XmlOutput {
   [[noreturn]] void fail(int err);
 
   std::FILE* file_ = nullptr;
+  std::unique_ptr<char[]> buffer_;  // the file's stream buffer
   std::string path_;
   OutputFile output_;
 };

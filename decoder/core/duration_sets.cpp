@@ -4,6 +4,14 @@
 
 namespace vespin {
 
+void SortedFloats::grow() {
+  std::unique_ptr<float[]> bigger(new float[2 * room_]);
+  std::copy(data_, data_ + size_, bigger.get());
+  heap_ = std::move(bigger);
+  data_ = heap_.get();
+  room_ *= 2;
+}
+
 namespace {
 constexpr float kEmptyMin = 1e9f;  // value of an unfilled low place (us)
 constexpr float kEmptyMax = 0.0f;  // value of an unfilled high place (us)

@@ -82,13 +82,9 @@ class SortedFloats {
 
  private:
   static constexpr std::size_t kInlineRoom = 100;
-  void grow() {
-    std::unique_ptr<float[]> bigger(new float[2 * room_]);
-    std::copy(data_, data_ + size_, bigger.get());
-    heap_ = std::move(bigger);
-    data_ = heap_.get();
-    room_ *= 2;
-  }
+  // Doubles the room on the heap; out of line, as only a resumed frame of
+  // over 100 bursts gets here.
+  void grow();
   float inline_[kInlineRoom];
   std::unique_ptr<float[]> heap_;
   float* data_ = inline_;
@@ -129,6 +125,23 @@ struct setBurst : public SortedFloats {
   }
   // Recomputes midLow and midHigh from the whole set; set must be non-empty.
   void findMid();
+
+  // insert without the sorted set, which a scan may fill later: adds the
+  // burst's places and returns whether the widest gap must be found again.
+  // Before findMid then, the set takes every burst added since it was last
+  // filled (in any order: it holds each value once, sorted).
+  bool insertLate(const float* p) {
+    const double b = static_cast<double>(p[0]) + p[1];
+    bool stale = midLow < b && b < midHigh;
+    if ((b < min3 || b > max3) &&
+        places(b, static_cast<double>(midHigh) - midLow))
+      stale = true;
+    return stale;
+  }
+  // The value insert adds to the sorted set for the burst p[0] + p[1].
+  static float sumOf(const float* p) {
+    return static_cast<float>(static_cast<double>(p[0]) + p[1]);
+  }
 
  private:
   // Place upkeep shared by insert1 and insert. Returns true when b became a

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The frame scan: choose the bursts at which a frame may begin, grow each
-// frame one burst at a time, keep the duration sets current, and run the
-// protocol tests in table order until one of them writes a protocol name.
+// frame one burst at a time, and run the protocol tests in table order until
+// one of them writes a protocol name. The duration sets are brought up to
+// date only at the frame ends where a test is run.
+#include "core/frame_scan.h"
+
 #include <algorithm>
-#include <limits>
+#include <vector>
 
 #include "core/context_words.h"
+#include "core/needs_index.h"
 #include "core/registry.h"
 #include "core/signal.h"
 
@@ -16,6 +20,7 @@ constexpr unsigned kAllTests = (1u << Signal::kTests) - 1;  // one bit each
 constexpr int kMaxFrameBursts = 100;   // longest frame the scan offers
 constexpr float kFirstLeftGap = 1e9f;  // us: "gap" before the first burst
 constexpr float kLongLeadOn = 14000;   // us: an on this long starts a frame
+constexpr int kFewTests = 4;  // needs looked at test by test up to this many
 using namespace ctxword;
 
 // The off duration in front of burst i.
@@ -34,152 +39,6 @@ bool canStartFrame(const Signal& s, int i) {
   const float* p = s.pDuration + 2 * i;
   if (i == 0 || i == s.nSingle || p[0] > kLongLeadOn) return true;
   return 0.5 * p[-2] + p[-1] > static_cast<double>(p[0]) + p[1];
-}
-
-// The tests' needs gathered for the frame scan: for each frame length and
-// each kind of need, the tests (one bit each, bit k for Funcs[k]) that the
-// frame lacks when it falls short of a threshold.
-class NeedsIndex {
- public:
-  NeedsIndex() {
-    for (int L = 0; L < kTabledLengths; ++L) byLength_[L] = lengthMask(L);
-    for (int k = 0; k < Signal::kTests; ++k) {
-      const Signal::FrameNeeds& n = *Signal::Needs[k];
-      const unsigned bit = 1u << k;
-      if (n.minGap > 0) add(gaps_, n.minGap, bit);
-      if (n.minFramed > 0) add(framed_, n.minFramed, bit);
-      if (n.minLeft > 0) add(left_, n.minLeft, bit);
-      if (n.minTotal > 0) add(totals_, n.minTotal, bit);
-      if (n.maxTotal > 0) add(negTotals_, -n.maxTotal, bit);
-      if (n.minGapInOnce > 0) add(onceGaps_, n.minGapInOnce, bit);
-      if (n.maxFirstOn > 0) firstOnTests_ |= bit;
-      if (n.framedPerOff > 0) perOffTests_ |= bit;
-      if (n.gapOverBursts) overBursts_ |= bit;
-      if (n.framedOverTotal) overTotal_ |= bit;
-      for (int level = 0; level < kTabledLevels; ++level)
-        if (level > n.maxPreemptLevel) byLevel_[level] |= bit;
-    }
-    shortGapLacks_ = gaps_.tests | framed_.tests | overBursts_;
-    shortGap_ = std::min(gaps_.count > 0 ? gaps_.value[0] : kNoGap,
-                         framed_.count > 0 ? framed_.value[0] : kNoGap);
-  }
-
-  // The tests a frame starting with this gap in front lacks the needs of,
-  // whatever its length.
-  unsigned lackingAtStart(const Signal& s) const {
-    unsigned m = below(left_, s.leftGap);
-    const double on = s.pFrame[0];
-    for (unsigned t = firstOnTests_; t != 0; t &= t - 1) {
-      const int k = __builtin_ctz(t);
-      const Signal::FrameNeeds& n = *Signal::Needs[k];
-      if (on < n.minFirstOn || on > n.maxFirstOn) m |= 1u << k;
-    }
-    return m;
-  }
-
-  // The tests among `remaining` that the frame under test lacks the needs
-  // of, given the live preemption level and what lackingAtStart gave for
-  // its start. Once every remaining test is found lacking the rest of the
-  // needs is not looked at.
-  unsigned lacking(const Signal& s, unsigned atStart,
-                   unsigned remaining) const {
-    const int L = s.nFrameL;
-    unsigned m = L >= 0 && L < kTabledLengths ? byLength_[L] : lengthMask(L);
-    const int level = std::min(std::max(s.nPreemptLevel, 0), kTabledLevels - 1);
-    m |= atStart | byLevel_[level];
-    // Each kind of need is looked at only while a test it concerns is
-    // still to run.
-    unsigned open = remaining & ~m;
-    const float g = *s.pFrameEnd;
-    if (g < shortGap_ && g < s.sBurst.max1) {
-      // A frame ending inside a signal: its trailing gap (and so its
-      // framing gap) is short of every gap threshold and of the longest
-      // burst.
-      m |= shortGapLacks_;
-      open &= ~shortGapLacks_;
-    } else {
-      if (gaps_.tests & open) m |= below(gaps_, g);
-      if (framed_.tests & ~m & remaining) m |= below(framed_, s.framedGap);
-      if (overBursts_ & ~m && g < s.sBurst.max1) m |= overBursts_;
-      open = remaining & ~m;
-    }
-    if (open == 0) return m;
-    if (overTotal_ & open && s.framedGap < s.total) m |= overTotal_;
-    if (totals_.tests & ~m & remaining) m |= below(totals_, s.total);
-    if (negTotals_.tests & ~m & remaining)
-      m |= below(negTotals_, -double(s.total));
-    if (onceGaps_.tests & ~m & remaining &&
-        s.pFrameEnd < s.pDuration + 2 * s.nSingle)
-      m |= below(onceGaps_, g);
-    for (unsigned t = perOffTests_ & ~m & remaining; t != 0; t &= t - 1) {
-      const int k = __builtin_ctz(t);
-      const float x =
-          static_cast<float>(Signal::Needs[k]->framedPerOff * s.sOff.max1);
-      if (s.framedGap < x) m |= 1u << k;
-    }
-    return m;
-  }
-
- private:
-  static constexpr int kTabledLengths = 256;
-  static constexpr int kTabledLevels = 4;  // levels above 3 act like 3
-
-  // Thresholds of one kind of need, ascending, with the tests that need at
-  // least each (the tests of all higher thresholds included).
-  struct Thresholds {
-    unsigned tests = 0;  // every test with a threshold of this kind
-    int count = 0;
-    double value[Signal::kTests];
-    unsigned atLeast[Signal::kTests + 1] = {};  // [count]: none
-  };
-
-  static unsigned lengthMask(int L) {
-    unsigned m = 0;
-    for (int k = 0; k < Signal::kTests; ++k)
-      if (!Signal::Needs[k]->allowsLength(L)) m |= 1u << k;
-    return m;
-  }
-
-  static void add(Thresholds& t, double x, unsigned bit) {
-    t.tests |= bit;
-    int i = 0;
-    while (i < t.count && t.value[i] < x) ++i;
-    if (i == t.count || t.value[i] != x) {
-      for (int j = t.count; j > i; --j) {
-        t.value[j] = t.value[j - 1];
-        t.atLeast[j] = t.atLeast[j - 1];
-      }
-      t.value[i] = x;
-      t.atLeast[i] = i + 1 < ++t.count ? t.atLeast[i + 1] : 0;
-    }
-    for (int j = 0; j <= i; ++j) t.atLeast[j] |= bit;
-  }
-
-  // The tests whose threshold the value falls short of. Most frames end
-  // inside a signal, with a gap short of every threshold; for the others
-  // the thresholds the value reaches are counted.
-  static unsigned below(const Thresholds& t, double x) {
-    if (t.count == 0 || x < t.value[0]) return t.atLeast[0];
-    int reached = 1;  // the thresholds reached are the first ones
-    while (reached < t.count && t.value[reached] <= x) ++reached;
-    return t.atLeast[reached];
-  }
-
-  unsigned byLength_[kTabledLengths];
-  Thresholds gaps_, framed_, left_, totals_, negTotals_, onceGaps_;
-  unsigned firstOnTests_ = 0, perOffTests_ = 0;
-  // Below the smallest gap and framing thresholds (and the longest burst)
-  // the frame lacks the needs of every test with gap needs.
-  static constexpr double kNoGap = std::numeric_limits<double>::infinity();
-  double shortGap_ = kNoGap;
-  unsigned shortGapLacks_ = 0;
-  unsigned overBursts_ = 0, overTotal_ = 0;
-  unsigned byLevel_[kTabledLevels] = {};
-};
-
-const NeedsIndex& needsIndex() {
-  static const NeedsIndex index;
-  return index;
 }
 
 void recordContext(Signal& s, unsigned start) {
@@ -204,79 +63,249 @@ void claim(Signal& s, int i) {
   recordContext(s, static_cast<unsigned>(i));
 }
 
-// Runs the tests on the frame starting at burst i, growing it up to maxLen
-// bursts. Returns true when a test reported; the context is then recorded.
-bool scanFrame(Signal& s, int i, int maxLen) {
-  float* p = s.pFrame;
-  int len = s.nFrameL;
-  s.total = 0;
-  for (int k = 1; k < len; ++k, p += 2) {
-    s.sOn.insert(p);
-    s.sOff.insert(p + 1);
-    s.sBurst.insert1(p);
-    s.total += p[0];
-    s.total += p[1];
+// The skipping scan is on unless a test turns it off to compare; each
+// thread has its own switch.
+thread_local bool skipping = true;
+
+// The duration sets and the total of the frame under test, grown burst by
+// burst in the order the tests see them, but only as far as asked: the scan
+// asks at the frame ends where it runs tests. The sorted bursts behind the
+// widest gap are filled only when the widest gap is to be found again,
+// which in most signals happens among the first few bursts only.
+class FrameGrowth {
+ public:
+  // The frame's first bursts, up to its length in the context, go into the
+  // sets at once, and the widest gap is found among them. late: the sorted
+  // bursts are filled late (else every burst goes into all sets at once,
+  // as insert adds it: the plain scan).
+  FrameGrowth(Signal& s, int len, bool late)
+      : s_(s), late_(late), done_(len - 1), sorted_(len - 1) {
+    float* p = s.pFrame;
+    s.total = 0;
+    for (int k = 1; k < len; ++k, p += 2) {
+      s.sOn.insert(p);
+      s.sOff.insert(p + 1);
+      s.sBurst.insert1(p);
+      s.total += p[0];
+      s.total += p[1];
+    }
+    s.sBurst.findMid();
   }
-  s.sBurst.findMid();
+
+  // Brings the sets up to the frame of len bursts (len never shrinks);
+  // returns its last burst.
+  float* reach(int len) {
+    float* p = s_.pFrame + 2 * done_;
+    if (done_ < len - 1) {
+      // Kept in locals while the bursts go in: the durations could alias
+      // the Signal's fields as far as the compiler knows.
+      setOn on = s_.sOn;
+      setOff off = s_.sOff;
+      float total = s_.total;
+      for (; done_ < len - 1; ++done_, p += 2) {
+        if (!lastOn_) {
+          on.insert(p);
+          total += p[0];
+        }
+        lastOn_ = false;
+        // The old trailing gap becomes an interior off.
+        total += p[1];
+        if (!late_)
+          s_.sBurst.insert(p);
+        else if (s_.sBurst.insertLate(p))
+          findMid(done_ + 1);
+        off.insert(p + 1);
+      }
+      s_.sOn = on;
+      s_.sOff = off;
+      s_.total = total;
+    }
+    if (!lastOn_) addOn(p);
+    lastOn_ = true;
+    return p;
+  }
+
+ private:
+  void addOn(const float* p) {
+    s_.sOn.insert(p);
+    s_.total += p[0];
+  }
+  // Fills the sorted bursts with the interior bursts [0, end) and finds the
+  // widest gap among them.
+  void findMid(int end) {
+    const float* p = s_.pFrame + 2 * sorted_;
+    for (; sorted_ < end; ++sorted_, p += 2)
+      s_.sBurst.SortedFloats::insert(setBurst::sumOf(p));
+    s_.sBurst.findMid();
+  }
+  Signal& s_;
+  const bool late_;
+  int done_;             // bursts that are interior bursts of the sets
+  bool lastOn_ = false;  // the on of the next burst is in already
+  int sorted_;           // interior bursts that are in the sorted bursts
+};
+
+// Runs the tests on the frame of len bursts starting at burst i, bringing
+// the sets up to it first. The tests to run are those that the needs do not
+// rule out, or, given `known`, those of *known (the skipping scan has
+// checked the needs). Returns true when a test reported; the context is
+// then recorded.
+bool runTests(Signal& s, int i, FrameGrowth& growth, int len,
+              const NeedsIndex* needs, unsigned lackingAtStart,
+              const unsigned* known = nullptr) {
+  float* p = growth.reach(len);
   const Signal::TestFn* funcs = s.pFuncs;
-  // Tests of another table than Funcs have no needs to go by.
-  const NeedsIndex* needs = funcs == Signal::Funcs ? &needsIndex() : nullptr;
-  const unsigned lackingAtStart = needs ? needs->lackingAtStart(s) : 0;
-  for (;;) {
-    // p is the last burst; its off is the trailing gap.
-    s.sOn.insert(p);
-    s.maxDur = std::max(s.sOff.max1, s.sOn.max1);
-    s.total += p[0];
-    s.framedGap = s.leftGap <= p[1] ? s.leftGap : p[1];
-    s.nFrameFreq = (s.contextLevel > 4 && s.pFreqData != nullptr)
-                       ? s.getFreq(i, i + len)
-                       : s.nFreq;
+  s.maxDur = std::max(s.sOff.max1, s.sOn.max1);
+  s.framedGap = s.leftGap <= p[1] ? s.leftGap : p[1];
+  s.nFrameFreq = (s.contextLevel > 4 && s.pFreqData != nullptr)
+                     ? s.getFreq(i, i + len)
+                     : s.nFreq;
+  s.pFrameEnd = p + 1;
+  s.nFrameL = len;
+  // Tests that would return at once on this frame are not called. The
+  // preemption level only rises while the tests run, so a test skipped
+  // by it would have declined all the same.
+  unsigned run =
+      s.nDecoder < Signal::kTests ? kAllTests & ~0u << s.nDecoder : 0;
+  if (known != nullptr) {
+    run &= *known;
+  } else if (needs && run != 0) {
+    run &= ~needs->lacking(FrameEnd::of(s), lackingAtStart, run);
+  }
+  // The gap test of Funcs runs here, and no earlier call decoded this
+  // frame (the scan does not resume inside it).
+  const bool equalBits = funcs[kTestGap] == &Signal::tryGap &&
+                         (run >> kTestGap & 1) && s.nDecoder == 0;
+  for (; run != 0; run &= run - 1) {
+    s.nDecoder = static_cast<unsigned>(__builtin_ctz(run));
+    // Tests must leave the frame as they found it unless they report.
     s.pFrameEnd = p + 1;
     s.nFrameL = len;
-    // Tests that would return at once on this frame are not called. The
-    // preemption level only rises while the tests run, so a test skipped
-    // by it would have declined all the same.
-    unsigned run =
-        s.nDecoder < Signal::kTests ? kAllTests & ~0u << s.nDecoder : 0;
-    if (needs && run != 0) run &= ~needs->lacking(s, lackingAtStart, run);
-    // The gap test of Funcs runs here, and no earlier call decoded this
-    // frame (the scan does not resume inside it).
-    const bool equalBits = funcs[kTestGap] == &Signal::tryGap &&
-                           (run >> kTestGap & 1) && s.nDecoder == 0;
-    for (; run != 0; run &= run - 1) {
-      s.nDecoder = static_cast<unsigned>(__builtin_ctz(run));
-      // Tests must leave the frame as they found it unless they report.
-      s.pFrameEnd = p + 1;
-      s.nFrameL = len;
-      (s.*funcs[s.nDecoder])();
+    (s.*funcs[s.nDecoder])();
+    ++s.nDecoder;
+    if (!s.out.name.empty()) {
+      claim(s, i);
+      return true;
+    }
+  }
+  s.pFrameEnd = p + 1;
+  s.nFrameL = len;
+  if (equalBits) {
+    // Every test declined a frame that no earlier call decoded: the gap
+    // test's rule for equal data bits may read it, and reports as the
+    // gap test, which the finishing step and the next call go by.
+    s.nDecoder = kTestGap;
+    if (s.tryGapEqualBits()) {
       ++s.nDecoder;
-      if (!s.out.name.empty()) {
-        claim(s, i);
-        return true;
-      }
+      claim(s, i);
+      return true;
     }
     s.pFrameEnd = p + 1;
     s.nFrameL = len;
-    if (equalBits) {
-      // Every test declined a frame that no earlier call decoded: the gap
-      // test's rule for equal data bits may read it, and reports as the
-      // gap test, which the finishing step and the next call go by.
-      s.nDecoder = kTestGap;
-      if (s.tryGapEqualBits()) {
-        ++s.nDecoder;
-        claim(s, i);
-        return true;
-      }
-      s.pFrameEnd = p + 1;
-      s.nFrameL = len;
+  }
+  s.nDecoder = 0;
+  return false;
+}
+
+// At most kFewTests of the tests.
+bool few(unsigned tests) {
+  for (int n = 0; n < kFewTests; ++n) tests &= tests - 1;
+  return tests == 0;
+}
+
+// The plain scan: runs the tests at every length of the frame starting at
+// burst i, from its length in the context (even above maxLen) up to maxLen
+// bursts. Returns true when a test reported. It serves dispatch tables
+// without needs, and stands for the skipping scan where a test compares the
+// two.
+bool scanFramePlain(Signal& s, int i, int maxLen, const NeedsIndex* needs) {
+  FrameGrowth growth(s, s.nFrameL, false);
+  const unsigned atStart = needs ? needs->lackingAtStart(s) : 0;
+  int len = s.nFrameL;
+  do {
+    if (runTests(s, i, growth, len, needs, atStart)) return true;
+  } while (++len <= maxLen);
+  return false;
+}
+
+// For each burst j of the signal, the tests whose needs of the trailing gap
+// a frame ending at j may meet; worked out when first asked, once per scan.
+class EndMasks {
+ public:
+  EndMasks(const Signal& s, const NeedsIndex& needs)
+      : s_(s), needs_(needs), m_(buffer()) {
+    m_.resize(static_cast<size_t>(s.nSingle + 2 * s.nRepeat) + 1);
+    masks_ = m_.data();
+  }
+  // The masks of the bursts up to j (a stored burst), indexed by burst;
+  // those of burst 1 on are worked out (every frame has two bursts).
+  const unsigned* upTo(int j) {
+    for (; filled_ <= j; ++filled_) {
+      const float* p = s_.pDuration + 2 * filled_;
+      masks_[filled_] =
+          needs_.mayMeetAtEnd(p[1], p[-2], p[-1], filled_ < s_.nSingle);
+    }
+    return masks_;
+  }
+
+ private:
+  // One buffer per thread, kept between scans.
+  static std::vector<unsigned>& buffer() {
+    static thread_local std::vector<unsigned> masks;
+    return masks;
+  }
+  const Signal& s_;
+  const NeedsIndex& needs_;
+  std::vector<unsigned>& m_;
+  unsigned* masks_;
+  int filled_ = 1;  // masks [1, filled_) are worked out
+};
+
+// The skipping scan: the same as the plain scan with the needs of Funcs,
+// but a frame end at which no test can meet its needs is passed over
+// before the sets are brought up to it, so the sets of a frame start are
+// grown only as far as its last frame end with a test to run.
+bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
+                       EndMasks& ends) {
+  int len = s.nFrameL;
+  FrameGrowth growth(s, len, true);
+  const unsigned atStart = needs.lackingAtStart(s);
+  // The total (without the last burst's on) and the longest burst and off
+  // of the frame, kept at a few operations a burst as the sets would hold
+  // them (the same operations in the same order), so that the needs are
+  // checked before the sets are brought up to the frame end.
+  float total = s.total, longestBurst = s.sBurst.max1, longestOff = s.sOff.max1;
+  const float* p = s.pFrame + 2 * (len - 1);  // the frame's last burst
+  const float* const onceEnd = s.pDuration + 2 * s.nSingle;
+  // A resumed frame may be longer than maxLen.
+  const unsigned* endMask = ends.upTo(i + std::max(len, maxLen) - 1);
+  unsigned live = kAllTests & ~atStart & needs.allowedAtLevel(s.nPreemptLevel);
+  for (;;) {
+    unsigned run = needs.allowedAt(len) & live & endMask[i + len - 1];
+    const float gap = p[1];
+    if (run != 0 && gap < longestBurst) run &= ~needs.gapOverBursts();
+    const unsigned checked = run & needs.endNeedTests();
+    if (checked != 0) {
+      const FrameEnd end{
+          len,          s.nPreemptLevel, gap,        std::min(s.leftGap, gap),
+          total + p[0], longestBurst,    longestOff, p + 1 < onceEnd};
+      // The needs of a few tests are looked at one by one.
+      run &= few(checked) ? ~needs.lackingOf(checked, end)
+                          : ~needs.lacking(end, atStart, checked);
+    }
+    // The first length may resume after a test of the context; from the
+    // next one on every test is to run.
+    if (run != 0) {
+      if (runTests(s, i, growth, len, &needs, atStart, &run)) return true;
+      live = kAllTests & ~atStart & needs.allowedAtLevel(s.nPreemptLevel);
     }
     s.nDecoder = 0;
-    if (len >= maxLen) return false;
-    // The old trailing gap becomes an interior off.
-    s.total += p[1];
-    s.sBurst.insert(p);
-    s.sOff.insert(p + 1);
-    s.nFrameL = ++len;
+    if (++len > maxLen) return false;
+    // The last burst becomes an interior one.
+    total += p[0];
+    total += p[1];
+    longestBurst = std::max(longestBurst, setBurst::sumOf(p));
+    longestOff = std::max(longestOff, p[1]);
     p += 2;
   }
 }
@@ -306,12 +335,20 @@ void Signal::scanFrames() {
   int last = nRepeat > 1 ? nSingle + nRepeat : stored - 1;
   last = static_cast<int>(std::min<long long>(last, kStartMask));
 
+  // Tests of another table than Funcs have no needs to go by.
+  const NeedsIndex* needs = pFuncs == Funcs ? &NeedsIndex::get() : nullptr;
+  EndMasks endMasks(*this, NeedsIndex::get());
+  EndMasks* ends = needs && skipping ? &endMasks : nullptr;
   for (int i = static_cast<int>(std::min<long long>(i0, last)); i < last; ++i) {
     pFrame = pDuration + 2 * i;
     leftGap = leftGapOf(*this, i);
     // A resumed frame must lie inside the stored bursts.
     if (canStartFrame(*this, i) && nFrameL <= stored - i) {
-      if (scanFrame(*this, i, std::min(stored - i, kMaxFrameBursts))) return;
+      const int maxLen = std::min(stored - i, kMaxFrameBursts);
+      const bool found =
+          ends ? scanFrameSkipping(*this, i, maxLen, *needs, *ends)
+               : scanFramePlain(*this, i, maxLen, needs);
+      if (found) return;
       sOn.clear();
       sOff.clear();
       sBurst.clear();
@@ -320,6 +357,10 @@ void Signal::scanFrames() {
     if (--nPreemptSpan <= 0) nPreemptLevel = nPreemptSpan = 0;
   }
 }
+
+namespace scan {
+void setSkipping(bool on) { skipping = on; }
+}  // namespace scan
 
 void Signal::setPreempt(int level) {
   if (level > nPreemptLevel ||

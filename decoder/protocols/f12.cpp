@@ -17,8 +17,10 @@ constexpr double kSplitScale = 0.4;     // split / shortest burst
 
 }  // namespace
 
-// Needs of tryF12: its frame length.
-const Signal::FrameNeeds Signal::needsF12 = Signal::FrameNeeds().length(kBits);
+// Needs of tryF12: its length, and a framing of kFramingScale longest
+// durations, so at least as many longest offs.
+const Signal::FrameNeeds Signal::needsF12 =
+    Signal::FrameNeeds().length(kBits).framedOverLongestOff(kFramingScale);
 
 void Signal::tryF12() {
   const FrameView f = view();

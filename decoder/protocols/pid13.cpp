@@ -26,10 +26,13 @@ int significantBits(unsigned v) {
 
 }  // namespace
 
-// Needs of tryPid13: its longest frame, framed by a gap as long as the
-// frame.
+// Needs of tryPid13: its longest frame, the range of its start pulse, and a
+// framing gap as long as the frame.
 const Signal::FrameNeeds Signal::needsPid13 =
-    Signal::FrameNeeds().bursts(0, kMaxBursts).framedOverFrame();
+    Signal::FrameNeeds()
+        .bursts(0, kMaxBursts)
+        .firstOnWithin(kMinBitTime, kMaxBitTime)
+        .framedOverFrame();
 
 void Signal::tryPid13() {
   const FrameView f = view();

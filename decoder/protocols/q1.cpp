@@ -21,8 +21,10 @@ constexpr int kSymbols = 12;
 
 }  // namespace
 
-// Needs of tryQ1: its frame length.
-const Signal::FrameNeeds Signal::needsQ1 = Signal::FrameNeeds().length(kBursts);
+// Needs of tryQ1: its length, and a framing of two longest bursts, so a
+// trailing gap of one at least.
+const Signal::FrameNeeds Signal::needsQ1 =
+    Signal::FrameNeeds().length(kBursts).gapOverLongestBurst();
 
 void Signal::tryQ1() {
   const FrameView f = view();

@@ -16,9 +16,9 @@ constexpr unsigned kHalfMask = 4095;  // 12 bits
 
 }  // namespace
 
-// Needs of trySunfire: its frame length.
+// Needs of trySunfire: its length, and a framing of the longest burst.
 const Signal::FrameNeeds Signal::needsSunfire =
-    Signal::FrameNeeds().length(kBursts);
+    Signal::FrameNeeds().length(kBursts).gapOverLongestBurst();
 
 void Signal::trySunfire() {
   const FrameView f = view();

@@ -193,3 +193,47 @@ TEST(DurationSets, SortedSetOutgrowsItsInlineRoom) {
 }
 
 }  // namespace
+
+// insertLate leaves the sorted set to be filled when the widest gap is to
+// be found again: burst by burst, the places and the widest gap must be
+// those insert keeps, also where a new extreme is exactly as far from the
+// old one as the widest gap is wide (insert then keeps the old gap, though
+// the new one is as wide and lower) and just farther.
+TEST(DurationSets, LateFillingKeepsWhatInsertKeeps) {
+  const std::vector<std::vector<float>> sequences = {
+      {2000, 3000, 1000},              // new lowest, tie: the old gap stays
+      {2000, 3000, 999},               // just wider: found again
+      {2000, 3000, 4000},              // new highest, tie
+      {2000, 3000, 4001},              // just wider
+      {3000, 5000, 1000, 4000, 2000},  // splits the tracked gap
+      {1000, 1000, 2000, 2000, 500, 5000, 4500, 3000},
+      {100, 16777218, 16777216, 50, 1e9, 2e9, 1.5e9},  // beyond float steps
+  };
+  for (const std::vector<float>& bursts : sequences) {
+    setBurst kept, late;
+    float first[2] = {bursts[0] / 4, bursts[0] - bursts[0] / 4};
+    kept.insert1(first);
+    kept.findMid();
+    late.insert1(first);
+    late.findMid();
+    size_t filled = 1;
+    for (size_t k = 1; k < bursts.size(); ++k) {
+      float p[2] = {bursts[k] / 4, bursts[k] - bursts[k] / 4};
+      kept.insert(p);
+      if (late.insertLate(p)) {
+        for (; filled <= k; ++filled) {
+          float q[2] = {bursts[filled] / 4,
+                        bursts[filled] - bursts[filled] / 4};
+          late.SortedFloats::insert(setBurst::sumOf(q));
+        }
+        late.findMid();
+      }
+      EXPECT_EQ(late.midLow, kept.midLow) << k << " of " << bursts[1];
+      EXPECT_EQ(late.midHigh, kept.midHigh) << k << " of " << bursts[1];
+      EXPECT_EQ(late.min1, kept.min1);
+      EXPECT_EQ(late.min3, kept.min3);
+      EXPECT_EQ(late.max1, kept.max1);
+      EXPECT_EQ(late.max3, kept.max3);
+    }
+  }
+}

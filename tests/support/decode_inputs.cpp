@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
+#include "../../fuzz/vespin_input.h"
 #include "support/samples.h"
 #include "vespin.h"
 
@@ -57,6 +61,30 @@ std::vector<Input> sampleInputs() {
     in.freq = s.freq;
     in.single = static_cast<int>(in.bursts.size() / 2);
     in.device = in.subDevice = -1;
+    all.push_back(in);
+  }
+  return all;
+}
+
+std::vector<Input> fuzzCorpusInputs() {
+  std::vector<Input> all;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(VT_FUZZ_CORPUS))
+    if (e.is_regular_file()) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    std::ifstream f(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                                     std::istreambuf_iterator<char>());
+    const vfuzz::Call c = vfuzz::parse(bytes.data(), bytes.size());
+    Input in{};
+    in.bursts = c.bursts;
+    in.freq = c.freq;
+    in.single = c.single;
+    in.repeat = c.repeat;
+    in.device = c.device;
+    in.subDevice = c.subDevice;
+    std::copy(c.context, c.context + 6, in.context);
     all.push_back(in);
   }
   return all;

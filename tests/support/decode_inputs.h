@@ -23,6 +23,8 @@ struct Input {
 
 std::vector<Input> hostileInputs();
 std::vector<Input> sampleInputs();
+// Every file of the decoder fuzz corpus (fuzz/corpus/vespin) as an input.
+std::vector<Input> fuzzCorpusInputs();
 
 // Makes one decoder call: Vespin or a stand-in with its signature.
 using DecodeCall = vespin::Entry;

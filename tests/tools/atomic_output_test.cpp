@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The document reaches a regular output file whole or not at all: it is
-// written under a temporary name beside the target and renamed over it
-// when complete. Interrupted, failing and concurrent runs never leave a
-// broken document under the target's name, nor their temporary files.
+// written beside the target, without a name or under a temporary one, and
+// put over it when complete. Interrupted, failing and concurrent runs never
+// leave a broken document under the target's name, nor their temporary files.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -61,6 +61,18 @@ struct Target {
   }
 };
 
+// Whether process pid has a file in dir open other than except: the
+// document being written, under a temporary name or without one.
+bool writes_into(pid_t pid, const std::string& dir, const std::string& except) {
+  std::error_code ec;
+  for (const auto& entry :
+       fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::string target = fs::read_symlink(entry.path(), ec).string();
+    if (target.rfind(dir + "/", 0) == 0 && target != except) return true;
+  }
+  return false;
+}
+
 // Waits until cond holds; false after a minute.
 template <typename Cond>
 bool wait_for(Cond cond) {
@@ -112,7 +124,7 @@ TEST(AtomicOutput, InterruptedRunLeavesThePreviousFile) {
       {"SIGTERM", SIGTERM, false},
       {"SIGINT to the group", SIGINT, true},
       {"SIGHUP to the group", SIGHUP, true},
-      // The process that writes is ended by its parent's death.
+      // Nothing can be removed then: the document has no name yet.
       {"SIGKILL", SIGKILL, false},
   };
   for (const Case& c : cases) {
@@ -120,10 +132,12 @@ TEST(AtomicOutput, InterruptedRunLeavesThePreviousFile) {
     int err_fd = -1;
     pid_t pid = start_blocked(s, &err_fd);
     ASSERT_GT(pid, 0);
-    // Writing has begun: a temporary file, or (written in place) the
-    // previous document gone.
+    // Writing has begun: a file open in the folder (a temporary file, or
+    // one without a name), or (written in place) the previous document
+    // gone.
     bool writing = wait_for([&] {
-      return names_in(s.dir.path()).size() > 2 ||
+      return writes_into(pid, s.dir.path(), s.conf) ||
+             names_in(s.dir.path()).size() > 2 ||
              tt::read_file(s.out) != kPrevious;
     });
     EXPECT_TRUE(writing) << c.how;

@@ -23,15 +23,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../../../fuzz/vespin_input.h"
 #include "core/signal.h"
 #include "protocols/gap/gap_util.h"
 #include "support/decode_inputs.h"
@@ -56,9 +53,9 @@ void markIfReported(unsigned long before, char* error) {
   std::snprintf(error + len, room - len, "%s%d %d", kMark, f.start, f.bursts);
 }
 
-void vespinCall(unsigned* context, int* bursts, int freq, int once,
-                int repeat, char* protocol, int* device, int* subDevice,
-                int* obc, int* hex, char* misc, char* error) {
+void vespinCall(unsigned* context, int* bursts, int freq, int once, int repeat,
+                char* protocol, int* device, int* subDevice, int* obc, int* hex,
+                char* misc, char* error) {
   const unsigned long before = gaputil::equalBitsReports();
   Vespin(context, bursts, freq, once, repeat, protocol, device, subDevice, obc,
          hex, misc, error);
@@ -189,31 +186,6 @@ Tally compare(const std::vector<vt::Input>& inputs) {
   return t;
 }
 
-// Every file of the decoder fuzz corpus as an input.
-std::vector<vt::Input> corpusInputs() {
-  std::vector<vt::Input> all;
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(VT_FUZZ_CORPUS))
-    if (e.is_regular_file()) files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (const auto& path : files) {
-    std::ifstream f(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),
-                                     std::istreambuf_iterator<char>());
-    const vfuzz::Call c = vfuzz::parse(bytes.data(), bytes.size());
-    vt::Input in{};
-    in.bursts = c.bursts;
-    in.freq = c.freq;
-    in.single = c.single;
-    in.repeat = c.repeat;
-    in.device = c.device;
-    in.subDevice = c.subDevice;
-    std::copy(c.context, c.context + 6, in.context);
-    all.push_back(in);
-  }
-  return all;
-}
-
 // Frames of equal bursts, most of them pulse-distance frames the rule is
 // meant for, written around what the rule and the branches look at.
 std::vector<vt::Input> equalBurstInputs() {
@@ -294,7 +266,7 @@ TEST(EqualBitsDifferential, SamplesChangeOnlyWhereTheRuleReported) {
 }
 
 TEST(EqualBitsDifferential, FuzzCorpusChangesOnlyWhereTheRuleReported) {
-  const Tally t = compare(corpusInputs());
+  const Tally t = compare(vt::fuzzCorpusInputs());
   EXPECT_GT(t.inputs, 100);
   // One corpus signal, 13 equal bursts of 1200 / 600, gains a decoding.
   EXPECT_GE(t.reported, 1);

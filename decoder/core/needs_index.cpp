@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "core/needs_index.h"
+
+#include <algorithm>
+
+namespace vespin {
+
+NeedsIndex::NeedsIndex() {
+  for (int L = 0; L < kTabledLengths; ++L) byLength_[L] = lengthMask(L);
+  for (int k = 0; k < Signal::kTests; ++k) {
+    const Signal::FrameNeeds& n = *Signal::Needs[k];
+    const unsigned bit = 1u << k;
+    if (n.minGap > 0) add(gaps_, n.minGap, bit);
+    if (n.minFramed > 0) add(framed_, n.minFramed, bit);
+    if (n.minLeft > 0) add(left_, n.minLeft, bit);
+    if (n.minTotal > 0) add(totals_, n.minTotal, bit);
+    if (n.maxTotal > 0) add(negTotals_, -n.maxTotal, bit);
+    if (n.minGapInOnce > 0) add(onceGaps_, n.minGapInOnce, bit);
+    if (n.maxFirstOn > 0) firstOnTests_ |= bit;
+    if (n.framedPerOff > 0) perOffTests_ |= bit;
+    if (n.gapOverBursts) overBursts_ |= bit;
+    if (n.framedOverTotal) overTotal_ |= bit;
+    for (int level = 0; level < kTabledLevels; ++level)
+      if (level > n.maxPreemptLevel) byLevel_[level] |= bit;
+
+    // The framing gap is at most the trailing gap, so a framing threshold
+    // is one of the trailing gap as well.
+    const double fixed = std::max(n.minGap, static_cast<double>(n.minFramed));
+    if (fixed > 0) add(endFixed_, fixed, bit);
+    const double fixedInOnce = std::max(fixed, n.minGapInOnce);
+    if (fixedInOnce > 0) add(endFixedInOnce_, fixedInOnce, bit);
+    constexpr double kNone = -std::numeric_limits<double>::infinity();
+    endNeeds_[k] = {n.minGap > 0 ? n.minGap : kNone,
+                    n.minGapInOnce > 0 ? n.minGapInOnce : kNone,
+                    n.minFramed > 0 ? n.minFramed : kNone,
+                    n.minTotal > 0 ? n.minTotal : kNone,
+                    n.maxTotal > 0 ? n.maxTotal : kNoGap,
+                    n.framedPerOff,
+                    n.gapOverBursts,
+                    n.framedOverTotal};
+    if (n.minGap > 0 || n.minGapInOnce > 0 || n.minFramed > 0 ||
+        n.minTotal > 0 || n.maxTotal > 0 || n.framedPerOff > 0 ||
+        n.gapOverBursts || n.framedOverTotal)
+      endNeedTests_ |= bit;
+    if (n.framedPerOff > 0) {
+      endPerOffFactor_ = endPerOff_ == 0
+                             ? n.framedPerOff
+                             : std::min(endPerOffFactor_, n.framedPerOff);
+      endPerOff_ |= bit;
+    }
+  }
+  shortGapLacks_ = gaps_.tests | framed_.tests | overBursts_;
+  shortGap_ = std::min(gaps_.count > 0 ? gaps_.value[0] : kNoGap,
+                       framed_.count > 0 ? framed_.value[0] : kNoGap);
+}
+
+const NeedsIndex& NeedsIndex::get() {
+  static const NeedsIndex index;
+  return index;
+}
+
+unsigned NeedsIndex::lackingAtStart(const Signal& s) const {
+  unsigned m = below(left_, s.leftGap);
+  const double on = s.pFrame[0];
+  for (unsigned t = firstOnTests_; t != 0; t &= t - 1) {
+    const int k = __builtin_ctz(t);
+    const Signal::FrameNeeds& n = *Signal::Needs[k];
+    if (on < n.minFirstOn || on > n.maxFirstOn) m |= 1u << k;
+  }
+  return m;
+}
+
+unsigned NeedsIndex::lacking(const FrameEnd& s, unsigned atStart,
+                             unsigned remaining) const {
+  const int L = s.length;
+  unsigned m = L >= 0 && L < kTabledLengths ? byLength_[L] : lengthMask(L);
+  const int level = std::min(std::max(s.level, 0), kTabledLevels - 1);
+  m |= atStart | byLevel_[level];
+  // Each kind of need is looked at only while a test it concerns is
+  // still to run.
+  unsigned open = remaining & ~m;
+  const float g = s.gap;
+  if (g < shortGap_ && g < s.longestBurst) {
+    // A frame ending inside a signal: its trailing gap (and so its
+    // framing gap) is short of every gap threshold and of the longest
+    // burst.
+    m |= shortGapLacks_;
+    open &= ~shortGapLacks_;
+  } else {
+    if (gaps_.tests & open) m |= below(gaps_, g);
+    if (framed_.tests & ~m & remaining) m |= below(framed_, s.framedGap);
+    if (overBursts_ & ~m && g < s.longestBurst) m |= overBursts_;
+    open = remaining & ~m;
+  }
+  if (open == 0) return m;
+  if (overTotal_ & open && s.framedGap < s.total) m |= overTotal_;
+  if (totals_.tests & ~m & remaining) m |= below(totals_, s.total);
+  if (negTotals_.tests & ~m & remaining)
+    m |= below(negTotals_, -double(s.total));
+  if (onceGaps_.tests & ~m & remaining && s.inOnce) m |= below(onceGaps_, g);
+  for (unsigned t = perOffTests_ & ~m & remaining; t != 0; t &= t - 1) {
+    const int k = __builtin_ctz(t);
+    const float x =
+        static_cast<float>(Signal::Needs[k]->framedPerOff * s.longestOff);
+    if (s.framedGap < x) m |= 1u << k;
+  }
+  return m;
+}
+
+// The checks of lacking(), test by test.
+unsigned NeedsIndex::lackingOf(unsigned tests, const FrameEnd& f) const {
+  const double g = f.gap, framed = f.framedGap, total = f.total;
+  unsigned m = 0;
+  for (unsigned t = tests; t != 0; t &= t - 1) {
+    const int k = __builtin_ctz(t);
+    const EndNeeds& n = endNeeds_[k];
+    if (g < n.minGap || framed < n.minFramed || total < n.minTotal ||
+        total > n.maxTotal || (f.inOnce && g < n.minGapInOnce) ||
+        (n.overBursts && f.gap < f.longestBurst) ||
+        (n.overTotal && f.framedGap < f.total) ||
+        (n.perOff > 0 &&
+         f.framedGap < static_cast<float>(n.perOff * f.longestOff)))
+      m |= 1u << k;
+  }
+  return m;
+}
+
+unsigned NeedsIndex::lengthMask(int L) {
+  unsigned m = 0;
+  for (int k = 0; k < Signal::kTests; ++k)
+    if (!Signal::Needs[k]->allowsLength(L)) m |= 1u << k;
+  return m;
+}
+
+void NeedsIndex::add(Thresholds& t, double x, unsigned bit) {
+  t.tests |= bit;
+  int i = 0;
+  while (i < t.count && t.value[i] < x) ++i;
+  if (i == t.count || t.value[i] != x) {
+    for (int j = t.count; j > i; --j) {
+      t.value[j] = t.value[j - 1];
+      t.atLeast[j] = t.atLeast[j - 1];
+    }
+    t.value[i] = x;
+    t.atLeast[i] = i + 1 < ++t.count ? t.atLeast[i + 1] : 0;
+  }
+  for (int j = 0; j <= i; ++j) t.atLeast[j] |= bit;
+}
+
+}  // namespace vespin
