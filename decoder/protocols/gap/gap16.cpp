@@ -63,7 +63,7 @@ bool dishNetwork(Signal& s, const GapFrame& g) {
   // The gap in front is this code's lead-in: mark it so for the finishing
   // step, on the first decoding of a call.
   s.frameCountRead = true;  // differs in a look-ahead (rescan_memo.h)
-  if (s.nFrames == 0 && gapbranch::hasBurstBefore(s)) s.pLead1 = s.pFrame - 2;
+  if (s.nFrames == 0 && gapbranch::hasBurstBefore(s)) s.pLead1 = f.begin() - 2;
   s.out.frameKind = kKindLeadInOnce;
   s.out.name.set("Dish_Network");
   const int b0 = byteAt(s, 0);

@@ -108,7 +108,7 @@ bool Signal::gapBits37(const GapFrame& g) {
   out.setHex(0, msb(out.obc(), 8));
   out.misc.setF("E=%d", int(getLsb(17, 4)));
   // Its 16-bit first half must not be read on its own.
-  out.requestPreemption(1, nFrameL);
+  out.requestPreemption(1, view().length());
   return true;
 }
 

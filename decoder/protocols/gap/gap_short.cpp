@@ -57,7 +57,7 @@ bool unmodulatedOrDense(Signal& s) {
 
 bool pid0001(Signal& s) {
   const FrameView f = s.view();
-  const setBurst& b = s.sBurst;
+  const setBurst& b = f.burst();
   if (!(f.on().max1 < kPid0001MaxOn && b.min1 > kPid0001MinBurst &&
         b.max1 < kPid0001MaxBurst &&
         (b.midLow < kPid0001Low || b.min1 > kPid0001High) &&
@@ -97,7 +97,7 @@ bool archerJerrold(Signal& s, const GapFrame& g) {
 
 bool viewstar(Signal& s, const GapFrame& g) {
   const FrameView f = s.view();
-  const setBurst& b = s.sBurst;
+  const setBurst& b = f.burst();
   const double onMax = f.on().max1;
   if (g.K != kKindViewstar &&
       !(onMax < kViewstarMaxOn && onMax < 0.2 * b.min1 &&
@@ -138,7 +138,7 @@ void akai(Signal& s) {
 
 void matsui(Signal& s) {
   const FrameView f = s.view();
-  const setBurst& b = s.sBurst;
+  const setBurst& b = f.burst();
   s.out.name.set("Matsui");
   s.out.misc.setF("%.0f/%.0f-%.0f/%.0f-%.0f", double(f.on().max1),
                   double(b.min1), double(b.midLow), double(b.midHigh),
@@ -151,8 +151,8 @@ void matsui(Signal& s) {
 // a device bit and an 8-bit command, most significant bit first.
 bool paceMss(Signal& s, const GapFrame& g) {
   const FrameView f = s.view();
-  const setBurst& b = s.sBurst;
-  const float* F = s.pFrame;
+  const setBurst& b = f.burst();
+  const float* F = f.begin();
   const double startMax = 6.0 / 7 * b.min3;
   if (!(g.G > 4.0 * b.max1 && b.min1 > 4.0 * f.on().max1 &&
         double(F[0]) + F[1] < startMax && double(F[2]) + F[3] < startMax))
@@ -169,7 +169,7 @@ bool paceMss(Signal& s, const GapFrame& g) {
 
 bool thomson7(Signal& s, const GapFrame& g) {
   const FrameView f = s.view();
-  const setBurst& b = s.sBurst;
+  const setBurst& b = f.burst();
   if (!(g.G > 3.5 * b.max1 && b.min1 > 3.5 * f.on().max1 &&
         b.midLow < 0.65 * b.midHigh && b.min1 > kThomson7MinBurst))
     return false;
@@ -203,7 +203,7 @@ bool gi4dtv(Signal& s) {
 // significant bit first.
 bool lumagen(Signal& s, const GapFrame& g) {
   const FrameView f = s.view();
-  const setBurst& b = s.sBurst;
+  const setBurst& b = f.burst();
   if (!(g.G > 1.5 * b.max1 && b.min1 > 49.0 / 130 * b.max1 &&
         b.midLow < 0.7 * b.midHigh && f.on().max1 < 0.1 * b.max1 &&
         b.min1 > kLumagenMinBurst && parity(s.getLsb(4, 8)) == 1))
@@ -219,10 +219,9 @@ bool lumagen(Signal& s, const GapFrame& g) {
 // pid-002A: a start and a stop burst longer than every data burst.
 bool pid002A(Signal& s, const GapFrame& g) {
   const FrameView f = s.view();
-  const setBurst& b = s.sBurst;
+  const setBurst& b = f.burst();
   const double edge = double(f.on().max1) + b.max3;
-  if (!(g.G > 8.0 * b.max1 && f[1] > edge && s.pFrameEnd[-2] > edge))
-    return false;
+  if (!(g.G > 8.0 * b.max1 && f[1] > edge && f.end()[-2] > edge)) return false;
   s.out.name.set("pid-002A");
   s.out.setDevice(int(s.getLsb(1, 5)));
   s.out.setObc(int(s.getLsb(6, 6)));
@@ -241,7 +240,8 @@ bool dishplayer(Signal& s, const GapFrame& g) {
   // The gap in front is this code's lead-in: mark it so for the finishing
   // step, on the first decoding of a call.
   s.frameCountRead = true;  // differs in a look-ahead (rescan_memo.h)
-  if (s.nFrames == 0 && gapbranch::hasBurstBefore(s)) s.pLead1 = s.pFrame - 2;
+  if (s.nFrames == 0 && gapbranch::hasBurstBefore(s))
+    s.pLead1 = s.view().begin() - 2;
   s.out.frameKind = kDishplayerFrameKind;
   s.makeMsb();
   s.out.name.set("Dishplayer");
@@ -271,7 +271,7 @@ bool Signal::gapBits6(const GapFrame& g) {
 
 bool Signal::gapBits10(const GapFrame& g) {
   const FrameView f = view();
-  const setBurst& b = sBurst;
+  const setBurst& b = f.burst();
   const double bMin = b.min1, bMax = b.max1;
   // Two clearly separate burst lengths, less than 2.4 apart.
   const bool twoLengths = b.midHigh > 1.6 * b.midLow && bMax < 2.4 * bMin;
