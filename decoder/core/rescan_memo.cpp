@@ -25,7 +25,7 @@ struct Memo {
   unsigned long writes = 0;
   char misc[kTextSize] = {}, error[kTextSize] = {};
   int device = -1, subDevice = -1, obc = -1;
-  int hex[4] = {-1, -1, -1, -1};
+  int hex[Report::kHexValues] = {-1, -1, -1, -1};
 };
 
 Memo& memo() {
@@ -102,7 +102,7 @@ bool answer(unsigned* context, const int* bursts, int freq, int single,
   *device = m.device;
   *subDevice = m.subDevice;
   *obc = m.obc;
-  std::copy(m.hex, m.hex + 4, hex);
+  std::copy(m.hex, m.hex + Report::kHexValues, hex);
   return true;
 }
 
