@@ -21,10 +21,11 @@ class FrameView {
   // All stored durations: once part, repeat part and its copy, extra part
   // and four zeros.
   const float* durations() const { return s_.pDuration; }
-  // The frame's first duration (an on) and its trailing gap: the frame is
-  // begin()[0] .. *end(), length() bursts.
-  const float* begin() const { return s_.pFrame; }
-  const float* end() const { return s_.pFrameEnd; }
+  // The frame's first duration (an on) and its trailing gap, the last
+  // duration of the frame (not one past it): the frame is first()[0] ..
+  // *gapPtr(), length() bursts.
+  const float* first() const { return s_.pFrame; }
+  const float* gapPtr() const { return s_.pFrameEnd; }
   int length() const { return s_.nFrameL; }
   // How many floats are stored from durations() on (the durations, the
   // repeat copy, the extra part and the four zeros): look-ups by index

@@ -16,6 +16,9 @@ enum TestPosition : int {
   kTestCount
 };
 static_assert(kTestCount == Signal::kTests, "one dispatch entry per row");
+// The frame scan and the needs index keep one bit per test in an unsigned
+// mask: a 32nd row needs wider masks there first.
+static_assert(kTestCount < 32, "test masks hold one bit per row");
 
 // How a protocol carries its bits, for people reading the table.
 enum class Coding {

@@ -28,7 +28,7 @@ constexpr int kMaxBytes = 16;    // bytes in cBits
 bool frameFits(const FrameView& f) {
   if (f.length() <= 4 || !f.framedLeft(kFraming)) return false;
   // A frame cut short by a repeat gap must end inside the repeat part.
-  if (f.gap() < kFraming && f.end() < f.repeatPart()) return false;
+  if (f.gap() < kFraming && f.gapPtr() < f.repeatPart()) return false;
   if (f[2] < kMinSecondOn || f[2] > kMaxOn) return false;
   if (f.maxDur() < kMinLongest || f.maxDur() > kFraming) return false;
   if (f.on().max1 >= kMaxOn) return false;

@@ -47,10 +47,10 @@ bool readBits(Signal& s, char* name, size_t room) {
   };
   const FrameView f = s.view();
   int i = 0;
-  for (const float* q = f.begin() + 1; q <= f.end(); q += 2) {
+  for (const float* q = f.first() + 1; q <= f.gapPtr(); q += 2) {
     if (!put('0')) return false;  // bit i stays 0
     int n;
-    if (q != f.end()) {
+    if (q != f.gapPtr()) {
       n = static_cast<int>(*q) / kBitTime;  // interior offs are <= kMaxOff
     } else {
       if (i > kFrameEndBit - 1) break;

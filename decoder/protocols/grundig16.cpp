@@ -57,7 +57,7 @@ void Signal::tryGrundig16() {
       f.length() < kMinBursts || f.length() > kMaxBursts)
     return;
   cleanup();
-  const float* p = f.begin() + 3;  // the off of the second burst
+  const float* p = f.first() + 3;  // the off of the second burst
   while (nBit < kBits) {
     double w = static_cast<double>(p[0]) + p[1];
     int k = static_cast<int>((p[0] + kGridRound) * (1.0 / kGrid));
@@ -70,10 +70,10 @@ void Signal::tryGrundig16() {
       w += static_cast<double>(p[0]) + p[1];
     }
     p += 2;
-    if (p > f.end() || w < kMinPeriod || w > kMaxPeriod) return;
+    if (p > f.gapPtr() || w < kMinPeriod || w > kMaxPeriod) return;
     nBit += 2;
   }
-  if (p != f.end()) return;
+  if (p != f.gapPtr()) return;
   out.name.set("Grundig16");
   if (f.freq() <= kMaxFreq30) out.name.append("-30");
   out.setDevice(getMsb(9, 7));

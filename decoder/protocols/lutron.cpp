@@ -57,7 +57,7 @@ bool readVisible(Signal& s, int visible, int* x) {
   const float scale = static_cast<float>(visible / (f.total() - f[0]));
   s.cleanup();
   s.pBit = s.pFrame + 1;
-  if (!s.decodeRaw(visible + 4, scale, kRounding) || s.pBit < f.end())
+  if (!s.decodeRaw(visible + 4, scale, kRounding) || s.pBit < f.gapPtr())
     return false;
   s.makeMsb();
   if (s.getMsb(visible - 1, 1) != 1 || s.getMsb(visible, 8) != 0) return false;

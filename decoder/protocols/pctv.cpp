@@ -40,7 +40,7 @@ void Signal::tryPCTV() {
   const float scale = static_cast<float>(kBitTimes / f.total());
   cleanup();
   pBit = pFrame + 2;
-  if (!decodeRaw(kBits, scale, kRounding) || pBit != f.end()) return;
+  if (!decodeRaw(kBits, scale, kRounding) || pBit != f.gapPtr()) return;
   if (cBits[2] < 6) return;  // bits 17 and 18 are both set
   out.name.set("PCTV");
   out.setDevice(getLsb(1, 8));

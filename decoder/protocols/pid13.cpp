@@ -42,7 +42,7 @@ void Signal::tryPid13() {
   const float scale = 1 / f[0];
   cleanup();
   pBit = pFrame + 1;
-  if (!decodeRaw(kBits, scale, kRounding) || pBit < f.end()) return;
+  if (!decodeRaw(kBits, scale, kRounding) || pBit < f.gapPtr()) return;
   // The zero bits that the trailing gap absorbed must fit in the gaps too.
   // The bound is summed in double, so that a gap of exactly the frame plus
   // the absorbed bit times is not lost to float rounding.

@@ -63,10 +63,11 @@ bool validFirstFrame(Signal& s) {
 // True when the frame after the trailing gap repeats the first one.
 bool repeated(Signal& s) {
   const FrameView f = s.view();
-  const float* q = f.end() + 1;
+  const float* q = f.gapPtr() + 1;
   while (q < s.pRepeat2 && *q <= kMinGap) ++q;
   if (q > s.pRepeat2) q = s.pRepeat2;
-  if (!readSymbols(s, f.end() + 2, q, 2 * s.nBit) || s.nBit != 68) return false;
+  if (!readSymbols(s, f.gapPtr() + 2, q, 2 * s.nBit) || s.nBit != 68)
+    return false;
   auto bit = [&](int i) { return s.getMsb(i, 1); };
   if (s.getMsb(0, 10) != s.getMsb(34, 10)) return false;
   if (bit(2) == 0 ? bit(10) != 0 : bit(10) != bit(44)) return false;
@@ -125,7 +126,8 @@ void Signal::trySejin() {
       f[1] < kMinLead || f[1] > kMaxLead)
     return;
   cleanup();
-  if (!readSymbols(*this, f.begin() + 1, f.end(), 0) || !validFirstFrame(*this))
+  if (!readSymbols(*this, f.first() + 1, f.gapPtr(), 0) ||
+      !validFirstFrame(*this))
     return;
   if (repeated(*this)) {
     if (FC == 0) setzContext();

@@ -28,8 +28,8 @@ bool readBits(Signal& s) {
   s.nBit = 0;
   for (;;) {
     const float* p = s.pBit;
-    if (p >= f.end()) return false;  // ran past the frame
-    bool last = p + 1 == f.end();
+    if (p >= f.gapPtr()) return false;  // ran past the frame
+    bool last = p + 1 == f.gapPtr();
     float d = p[0] + p[1];
     if (1.6 * d > m) {  // long burst
       if (last) {
@@ -42,9 +42,9 @@ bool readBits(Signal& s) {
     } else {  // short burst: pairs with the next one
       s.pBit += 2;
       p = s.pBit;
-      if (p > f.end()) return false;
+      if (p > f.gapPtr()) return false;
       d = d + p[0];
-      if (p + 1 == f.end()) {
+      if (p + 1 == f.gapPtr()) {
         if (s.nBit != kLastBit || m > 2.1 * d || d > m) return false;
         setBit(s, kLastBit);
         return true;

@@ -34,10 +34,10 @@ bool shapeFits(const FrameView& f) {
 // the repeat part, when the repeat part closes with a long mark (so that
 // the frame really follows that mark when repeated).
 bool leftEdgeFits(const FrameView& f) {
-  if (f.framedLeft(f.on().max1) || f.begin() == f.durations()) return true;
+  if (f.framedLeft(f.on().max1) || f.first() == f.durations()) return true;
   if (f.burst().max1 <= f[-2]) return true;
   const float* repeat = f.repeatPart();
-  if (f.begin() != repeat || f.repeatBursts() < 1) return false;
+  if (f.first() != repeat || f.repeatBursts() < 1) return false;
   return repeat[2 * (f.repeatBursts() - 1)] >= f.burst().max1;
 }
 

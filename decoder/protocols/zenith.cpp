@@ -36,8 +36,8 @@ bool readBits(Signal& s, int leadIns) {
   s.cleanup();
   const FrameView f = s.view();
   const float* d = f.durations();
-  long last = f.end() - d;
-  for (long i = (f.begin() - d) + 2 * leadIns; i < last; i += 6) {
+  long last = f.gapPtr() - d;
+  for (long i = (f.first() - d) + 2 * leadIns; i < last; i += 6) {
     double x = double(d[i]) + d[i + 1];
     double y = double(d[i + 2]) + d[i + 3];
     double z = double(d[i + 4]) + d[i + 5];

@@ -15,8 +15,8 @@ TEST(FrameView, ReadsTheFrameUnderTest) {
   s.frame(1, 2);
   const FrameView f = s->view();
   EXPECT_EQ(f.length(), 2);
-  EXPECT_EQ(f.begin(), s->pDuration + 2);
-  EXPECT_EQ(f.end(), s->pDuration + 5);
+  EXPECT_EQ(f.first(), s->pDuration + 2);
+  EXPECT_EQ(f.gapPtr(), s->pDuration + 5);
   EXPECT_EQ(f[0], 700);
   EXPECT_EQ(f[-1], 600);  // the off in front of the frame
   EXPECT_EQ(f.gap(), 1000);

@@ -22,7 +22,7 @@ while IFS= read -r file; do
       tests/*/fixtures/* | tests/*/expected/* | tests/*/data/*) continue ;;
   esac
   case $file in
-    *.cpp | *.h | *.c | *.sh | *.py | *.cmake | *.in | *.1 | *.xsd | \
+    *.cpp | *.h | *.c | *.def | *.sh | *.py | *.cmake | *.in | *.1 | *.xsd | \
       *.js | *.css | */CMakeLists.txt | CMakeLists.txt | .ci/run | \
       cmake/vespin.map) ;;
     *) continue ;;

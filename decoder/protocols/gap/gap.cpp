@@ -80,8 +80,8 @@ bool findLeadIns(Signal& s, float T, float gap, float& G) {
   const float* durations = f.durations();
   const float* repeatStart = f.repeatPart();
   const int repeatBursts = f.repeatBursts();
-  if (f.begin() > durations) {
-    const float* c1 = f.begin() - 2;
+  if (f.first() > durations) {
+    const float* c1 = f.first() - 2;
     G = c1[1];
     if (c1 > durations) {
       float x = c1[-1];
@@ -94,7 +94,7 @@ bool findLeadIns(Signal& s, float T, float gap, float& G) {
         s.lead1Gap > 0.9 * c1[1])
       s.pLead1 = c1;
   }
-  if (repeatBursts > 0 && f.begin() == repeatStart) {
+  if (repeatBursts > 0 && f.first() == repeatStart) {
     // The repeat part's last burst precedes it when the part is resent.
     const float* c2 = repeatStart + 2 * (repeatBursts - 1);
     G = std::max(G, c2[1]);
@@ -425,7 +425,7 @@ void Signal::tryGap() { gapTest(false); }
 bool Signal::tryGapEqualBits() {
   if (!equalBitsOn) return false;
   const FrameView f = view();
-  const gaputil::EqualBitsFrame frame{int((f.begin() - f.durations()) / 2),
+  const gaputil::EqualBitsFrame frame{int((f.first() - f.durations()) / 2),
                                       f.length()};
   if (frame.start < resumedFrameEnd(*this)) return false;
   // The rule imagines the missing symbol's bursts: the frame's own

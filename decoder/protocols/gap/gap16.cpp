@@ -63,7 +63,7 @@ bool dishNetwork(Signal& s, const GapFrame& g) {
   // The gap in front is this code's lead-in: mark it so for the finishing
   // step, on the first decoding of a call.
   s.frameCountRead = true;  // differs in a look-ahead (rescan_memo.h)
-  if (s.nFrames == 0 && gapbranch::hasBurstBefore(s)) s.pLead1 = f.begin() - 2;
+  if (s.nFrames == 0 && gapbranch::hasBurstBefore(s)) s.pLead1 = f.first() - 2;
   s.out.frameKind = kKindLeadInOnce;
   s.out.name.set("Dish_Network");
   const int b0 = byteAt(s, 0);
@@ -119,7 +119,7 @@ bool sim2(Signal& s) {
 // burst in front of the frame: the 16 bits are the first half of a longer
 // frame, which is reported from its own start.
 bool firstHalfOfLongerFrame(Signal& s) {
-  const float x = s.view().end()[-1] + s.view().gap();
+  const float x = s.view().gapPtr()[-1] + s.view().gap();
   const double xd = x;
   return s.lead_in(units(0.7, xd), units(2.34, xd), units(1.17, xd),
                    units(0.63, xd), -x) != 0;

@@ -25,7 +25,7 @@ inline bool leadInSplit(Signal& s, double minSum, double maxSum, double maxOn,
 
 // True when a burst precedes the frame in the stored signal.
 inline bool hasBurstBefore(const Signal& s) {
-  return s.view().begin() > s.view().durations();
+  return s.view().first() > s.view().durations();
 }
 
 }  // namespace gapbranch

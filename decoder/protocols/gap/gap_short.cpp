@@ -152,7 +152,7 @@ void matsui(Signal& s) {
 bool paceMss(Signal& s, const GapFrame& g) {
   const FrameView f = s.view();
   const setBurst& b = f.burst();
-  const float* F = f.begin();
+  const float* F = f.first();
   const double startMax = 6.0 / 7 * b.min3;
   if (!(g.G > 4.0 * b.max1 && b.min1 > 4.0 * f.on().max1 &&
         double(F[0]) + F[1] < startMax && double(F[2]) + F[3] < startMax))
@@ -221,7 +221,8 @@ bool pid002A(Signal& s, const GapFrame& g) {
   const FrameView f = s.view();
   const setBurst& b = f.burst();
   const double edge = double(f.on().max1) + b.max3;
-  if (!(g.G > 8.0 * b.max1 && f[1] > edge && f.end()[-2] > edge)) return false;
+  if (!(g.G > 8.0 * b.max1 && f[1] > edge && f.gapPtr()[-2] > edge))
+    return false;
   s.out.name.set("pid-002A");
   s.out.setDevice(int(s.getLsb(1, 5)));
   s.out.setObc(int(s.getLsb(6, 6)));
@@ -241,7 +242,7 @@ bool dishplayer(Signal& s, const GapFrame& g) {
   // step, on the first decoding of a call.
   s.frameCountRead = true;  // differs in a look-ahead (rescan_memo.h)
   if (s.nFrames == 0 && gapbranch::hasBurstBefore(s))
-    s.pLead1 = s.view().begin() - 2;
+    s.pLead1 = s.view().first() - 2;
   s.out.frameKind = kDishplayerFrameKind;
   s.makeMsb();
   s.out.name.set("Dishplayer");

@@ -28,13 +28,13 @@ inline bool storedAt(const FrameView& f, long index, float& v) {
 // F[j] into v; false when it lies outside the stored durations.
 inline bool frameAt(const Signal& s, int j, float& v) {
   const FrameView f = s.view();
-  return storedAt(f, (f.begin() - f.durations()) + j, v);
+  return storedAt(f, (f.first() - f.durations()) + j, v);
 }
 
 // P[j] into v; false when it lies outside the stored durations.
 inline bool afterGap(const Signal& s, int j, float& v) {
   const FrameView f = s.view();
-  return storedAt(f, (f.end() - f.durations()) + j, v);
+  return storedAt(f, (f.gapPtr() - f.durations()) + j, v);
 }
 
 // Absorbs ditto frames of `bursts` bursts behind the frame while

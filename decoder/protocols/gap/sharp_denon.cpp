@@ -46,7 +46,7 @@ bool followingPartner(Signal& s) {
   const FrameView f = s.view();
   if ((s.pFrameEnd - s.pDuration) + kFrameDurations >= s.pEnd - s.pDuration)
     return false;
-  if (!(f.end()[kFrameDurations] > 4.0 * f.burst().max1)) return false;
+  if (!(f.gapPtr()[kFrameDurations] > 4.0 * f.burst().max1)) return false;
   return partnerMatches(s, s.pFrameEnd + 1);
 }
 
