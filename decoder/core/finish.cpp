@@ -343,8 +343,8 @@ void Finisher::writeExtendedWords() {
     written = 8;
   }
   if (level > 8) {
-    c[8] = (static_cast<unsigned>(first_.nextKind + 1) << 24) |
-           (static_cast<unsigned>(first_.frameKind + 1) << 16) |
+    c[8] = (static_cast<unsigned>(first_.nextKind + 1) << kNextKindShift) |
+           (static_cast<unsigned>(first_.frameKind + 1) << kFrameKindShift) |
            static_cast<unsigned>(repeatCount_);
     written = 9;
   }
