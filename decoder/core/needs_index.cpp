@@ -18,6 +18,8 @@ NeedsIndex::NeedsIndex() {
     if (n.minGapInOnce > 0) add(onceGaps_, n.minGapInOnce, bit);
     if (n.maxFirstOn > 0) firstOnTests_ |= bit;
     if (n.framedPerOff > 0) perOffTests_ |= bit;
+    if (n.maxFirstBurst > 0) firstBurstTests_ |= bit;
+    if (n.burstsPerFirst > 0) perFirstTests_ |= bit;
     if (n.gapOverBursts) overBursts_ |= bit;
     if (n.framedOverTotal) overTotal_ |= bit;
     for (int level = 0; level < kTabledLevels; ++level)
@@ -36,11 +38,12 @@ NeedsIndex::NeedsIndex() {
                     n.minTotal > 0 ? n.minTotal : kNone,
                     n.maxTotal > 0 ? n.maxTotal : kNoGap,
                     n.framedPerOff,
+                    n.burstsPerFirst,
                     n.gapOverBursts,
                     n.framedOverTotal};
     if (n.minGap > 0 || n.minGapInOnce > 0 || n.minFramed > 0 ||
         n.minTotal > 0 || n.maxTotal > 0 || n.framedPerOff > 0 ||
-        n.gapOverBursts || n.framedOverTotal)
+        n.burstsPerFirst > 0 || n.gapOverBursts || n.framedOverTotal)
       endNeedTests_ |= bit;
     if (n.framedPerOff > 0) {
       endPerOffFactor_ = endPerOff_ == 0
@@ -66,6 +69,12 @@ unsigned NeedsIndex::lackingAtStart(const Signal& s) const {
     const int k = __builtin_ctz(t);
     const Signal::FrameNeeds& n = *Signal::Needs[k];
     if (on < n.minFirstOn || on > n.maxFirstOn) m |= 1u << k;
+  }
+  const double burst = setBurst::sumOf(s.pFrame);
+  for (unsigned t = firstBurstTests_; t != 0; t &= t - 1) {
+    const int k = __builtin_ctz(t);
+    const Signal::FrameNeeds& n = *Signal::Needs[k];
+    if (burst < n.minFirstBurst || burst > n.maxFirstBurst) m |= 1u << k;
   }
   return m;
 }
@@ -104,6 +113,10 @@ unsigned NeedsIndex::lacking(const FrameEnd& s, unsigned atStart,
         static_cast<float>(Signal::Needs[k]->framedPerOff * s.longestOff);
     if (s.framedGap < x) m |= 1u << k;
   }
+  for (unsigned t = perFirstTests_ & ~m & remaining; t != 0; t &= t - 1) {
+    const int k = __builtin_ctz(t);
+    if (overFirst(Signal::Needs[k]->burstsPerFirst, s)) m |= 1u << k;
+  }
   return m;
 }
 
@@ -119,7 +132,8 @@ unsigned NeedsIndex::lackingOf(unsigned tests, const FrameEnd& f) const {
         (n.overBursts && f.gap < f.longestBurst) ||
         (n.overTotal && f.framedGap < f.total) ||
         (n.perOff > 0 &&
-         f.framedGap < static_cast<float>(n.perOff * f.longestOff)))
+         f.framedGap < static_cast<float>(n.perOff * f.longestOff)) ||
+        (n.perFirst > 0 && overFirst(n.perFirst, f)))
       m |= 1u << k;
   }
   return m;

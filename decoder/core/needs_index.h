@@ -28,13 +28,19 @@ struct FrameEnd {
   float longestBurst;  // sBurst.max1
   float longestOff;    // sOff.max1
   bool inOnce;         // the trailing gap lies in the once part
+  float firstBurst;    // the frame's first burst, as sBurst sums it
 
   // The frame under test of s.
   static FrameEnd of(const Signal& s) {
-    return {s.nFrameL,    s.nPreemptLevel,
-            *s.pFrameEnd, s.framedGap,
-            s.total,      s.sBurst.max1,
-            s.sOff.max1,  s.pFrameEnd < s.pDuration + 2 * s.nSingle};
+    return {s.nFrameL,
+            s.nPreemptLevel,
+            *s.pFrameEnd,
+            s.framedGap,
+            s.total,
+            s.sBurst.max1,
+            s.sOff.max1,
+            s.pFrameEnd < s.pDuration + 2 * s.nSingle,
+            setBurst::sumOf(s.pFrame)};
   }
 };
 
@@ -109,6 +115,10 @@ class NeedsIndex {
   };
 
   static unsigned lengthMask(int L);
+  // Whether the frame's longest burst is above factor times its first.
+  static bool overFirst(double factor, const FrameEnd& f) {
+    return f.longestBurst > factor * f.firstBurst;
+  }
   static void add(Thresholds& t, double x, unsigned bit);
   // The tests whose threshold the value falls short of.
   static unsigned below(const Thresholds& t, double x) {
@@ -121,6 +131,7 @@ class NeedsIndex {
   unsigned byLength_[kTabledLengths];
   Thresholds gaps_, framed_, left_, totals_, negTotals_, onceGaps_;
   unsigned firstOnTests_ = 0, perOffTests_ = 0;
+  unsigned firstBurstTests_ = 0, perFirstTests_ = 0;
   // Below the smallest gap and framing thresholds (and the longest burst)
   // the frame lacks the needs of every test with gap needs.
   static constexpr double kNoGap = std::numeric_limits<double>::infinity();
@@ -140,7 +151,8 @@ class NeedsIndex {
   // For lackingOf: each test's needs of the frame end, with thresholds that
   // every frame meets where the test has none.
   struct EndNeeds {
-    double minGap, minGapInOnce, minFramed, minTotal, maxTotal, perOff;
+    double minGap, minGapInOnce, minFramed, minTotal, maxTotal, perOff,
+        perFirst;
     bool overBursts, overTotal;
   };
   EndNeeds endNeeds_[Signal::kTests];
