@@ -19,7 +19,8 @@ NeedsIndex::NeedsIndex() {
     if (n.maxFirstOn > 0) firstOnTests_ |= bit;
     if (n.framedPerOff > 0) perOffTests_ |= bit;
     if (n.maxFirstBurst > 0) firstBurstTests_ |= bit;
-    if (n.burstsPerFirst > 0) perFirstTests_ |= bit;
+    const bool perFirst = n.minPerFirst > 0 || n.maxPerFirst > 0;
+    if (perFirst) perFirstTests_ |= bit;
     if (n.gapOverBursts) overBursts_ |= bit;
     if (n.framedOverTotal) overTotal_ |= bit;
     for (int level = 0; level < kTabledLevels; ++level)
@@ -38,12 +39,13 @@ NeedsIndex::NeedsIndex() {
                     n.minTotal > 0 ? n.minTotal : kNone,
                     n.maxTotal > 0 ? n.maxTotal : kNoGap,
                     n.framedPerOff,
-                    n.burstsPerFirst,
+                    n.minPerFirst,
+                    n.maxPerFirst > 0 ? n.maxPerFirst : kNoGap,
                     n.gapOverBursts,
                     n.framedOverTotal};
     if (n.minGap > 0 || n.minGapInOnce > 0 || n.minFramed > 0 ||
-        n.minTotal > 0 || n.maxTotal > 0 || n.framedPerOff > 0 ||
-        n.burstsPerFirst > 0 || n.gapOverBursts || n.framedOverTotal)
+        n.minTotal > 0 || n.maxTotal > 0 || n.framedPerOff > 0 || perFirst ||
+        n.gapOverBursts || n.framedOverTotal)
       endNeedTests_ |= bit;
     if (n.framedPerOff > 0) {
       endPerOffFactor_ = endPerOff_ == 0
@@ -115,7 +117,8 @@ unsigned NeedsIndex::lacking(const FrameEnd& s, unsigned atStart,
   }
   for (unsigned t = perFirstTests_ & ~m & remaining; t != 0; t &= t - 1) {
     const int k = __builtin_ctz(t);
-    if (overFirst(Signal::Needs[k]->burstsPerFirst, s)) m |= 1u << k;
+    const EndNeeds& n = endNeeds_[k];
+    if (outsidePerFirst(n.minPerFirst, n.maxPerFirst, s)) m |= 1u << k;
   }
   return m;
 }
@@ -133,7 +136,7 @@ unsigned NeedsIndex::lackingOf(unsigned tests, const FrameEnd& f) const {
         (n.overTotal && f.framedGap < f.total) ||
         (n.perOff > 0 &&
          f.framedGap < static_cast<float>(n.perOff * f.longestOff)) ||
-        (n.perFirst > 0 && overFirst(n.perFirst, f)))
+        outsidePerFirst(n.minPerFirst, n.maxPerFirst, f))
       m |= 1u << k;
   }
   return m;

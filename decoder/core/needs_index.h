@@ -115,9 +115,11 @@ class NeedsIndex {
   };
 
   static unsigned lengthMask(int L);
-  // Whether the frame's longest burst is above factor times its first.
-  static bool overFirst(double factor, const FrameEnd& f) {
-    return f.longestBurst > factor * f.firstBurst;
+  // Whether the frame's longest burst is below lo or above hi times its
+  // first burst.
+  static bool outsidePerFirst(double lo, double hi, const FrameEnd& f) {
+    const double first = f.firstBurst;
+    return f.longestBurst < lo * first || f.longestBurst > hi * first;
   }
   static void add(Thresholds& t, double x, unsigned bit);
   // The tests whose threshold the value falls short of.
@@ -151,8 +153,8 @@ class NeedsIndex {
   // For lackingOf: each test's needs of the frame end, with thresholds that
   // every frame meets where the test has none.
   struct EndNeeds {
-    double minGap, minGapInOnce, minFramed, minTotal, maxTotal, perOff,
-        perFirst;
+    double minGap, minGapInOnce, minFramed, minTotal, maxTotal, perOff;
+    double minPerFirst, maxPerFirst;
     bool overBursts, overTotal;
   };
   EndNeeds endNeeds_[Signal::kTests];

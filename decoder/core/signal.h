@@ -76,9 +76,9 @@ class Signal {
     // interior burst of every frame, so sBurst.min1 is at most it and
     // sBurst.max1 at least it.
     double minFirstBurst = 0, maxFirstBurst = 0;  // maxFirstBurst 0: none
-    // sBurst.max1 at most burstsPerFirst times the first burst, compared as
-    // double (0: none).
-    double burstsPerFirst = 0;
+    // sBurst.max1 within [minPerFirst, maxPerFirst] times the first burst,
+    // compared as double.
+    double minPerFirst = 0, maxPerFirst = 0;  // maxPerFirst 0: none
 
     constexpr FrameNeeds bursts(int lo, int hi = 1 << 30) const {
       FrameNeeds n = *this;
@@ -150,9 +150,10 @@ class Signal {
       n.maxFirstBurst = hi;
       return n;
     }
-    constexpr FrameNeeds longestBurstOverFirst(double factor) const {
+    constexpr FrameNeeds longestBurstPerFirst(double lo, double hi) const {
       FrameNeeds n = *this;
-      n.burstsPerFirst = factor;
+      n.minPerFirst = lo;
+      n.maxPerFirst = hi;
       return n;
     }
     // Whether a frame of L bursts can meet the length needs.

@@ -28,9 +28,11 @@ bool shapeFits(const FrameView& f) {
 
 }  // namespace
 
-// Needs of tryGXB: the frame length of shapeFits.
+// Needs of tryGXB: the frame length of shapeFits, and its step from the
+// start burst, the shortest, to the data bursts, which the longest burst
+// reaches as well.
 const Signal::FrameNeeds Signal::needsGXB =
-    Signal::FrameNeeds().length(kBursts);
+    Signal::FrameNeeds().length(kBursts).longestBurstPerFirst(kMinStep, 0);
 
 void Signal::tryGXB() {
   if (!shapeFits(view())) return;

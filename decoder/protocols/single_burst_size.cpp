@@ -19,7 +19,7 @@ constexpr int kPreemptLevel = 2;
 // Needs of trySingleBurstSize: its frame length and its burst spread, which
 // the first burst bounds.
 const Signal::FrameNeeds Signal::needsSingleBurstSize =
-    Signal::FrameNeeds().length(kBits).longestBurstOverFirst(kMaxBurstSpread);
+    Signal::FrameNeeds().length(kBits).longestBurstPerFirst(0, kMaxBurstSpread);
 
 void Signal::trySingleBurstSize() {
   const FrameView f = view();

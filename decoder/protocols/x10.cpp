@@ -51,7 +51,7 @@ const Signal::FrameNeeds Signal::needsX10 =
         .length(kShortBursts)
         .length(kFullBursts)
         .firstBurstWithin(kMinBurst, kMaxBurst)
-        .longestBurstOverFirst(5.0 / 4.0);
+        .longestBurstPerFirst(0, 5.0 / 4.0);
 
 void Signal::tryX10() {
   const FrameView f = view();
