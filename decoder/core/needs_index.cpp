@@ -40,7 +40,7 @@ NeedsIndex::NeedsIndex() {
                     n.maxTotal > 0 ? n.maxTotal : kNoGap,
                     n.framedPerOff,
                     n.minPerFirst,
-                    n.maxPerFirst > 0 ? n.maxPerFirst : kNoGap,
+                    n.maxPerFirst,
                     n.gapOverBursts,
                     n.framedOverTotal};
     if (n.minGap > 0 || n.minGapInOnce > 0 || n.minFramed > 0 ||

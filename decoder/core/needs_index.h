@@ -116,10 +116,12 @@ class NeedsIndex {
 
   static unsigned lengthMask(int L);
   // Whether the frame's longest burst is below lo or above hi times its
-  // first burst.
+  // first burst (hi 0: no upper bound; an infinite one would turn into a
+  // lower bound on a negative first burst).
   static bool outsidePerFirst(double lo, double hi, const FrameEnd& f) {
     const double first = f.firstBurst;
-    return f.longestBurst < lo * first || f.longestBurst > hi * first;
+    return f.longestBurst < lo * first ||
+           (hi > 0 && f.longestBurst > hi * first);
   }
   static void add(Thresholds& t, double x, unsigned bit);
   // The tests whose threshold the value falls short of.
