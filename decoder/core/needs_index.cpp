@@ -21,6 +21,7 @@ NeedsIndex::NeedsIndex() {
     if (n.maxFirstBurst > 0) firstBurstTests_ |= bit;
     const bool perFirst = n.minPerFirst > 0 || n.maxPerFirst > 0;
     if (perFirst) perFirstTests_ |= bit;
+    if (n.minSecondPerFirst > 0 || n.maxSecondPerFirst > 0) secondTests_ |= bit;
     if (n.gapOverBursts) overBursts_ |= bit;
     if (n.framedOverTotal) overTotal_ |= bit;
     for (int level = 0; level < kTabledLevels; ++level)
@@ -77,6 +78,18 @@ unsigned NeedsIndex::lackingAtStart(const Signal& s) const {
     const int k = __builtin_ctz(t);
     const Signal::FrameNeeds& n = *Signal::Needs[k];
     if (burst < n.minFirstBurst || burst > n.maxFirstBurst) m |= 1u << k;
+  }
+  // The durations end in zeros, so a last stored burst has a second one.
+  const double lead = static_cast<double>(s.pFrame[0]) + s.pFrame[1];
+  if (secondTests_ == 0 || !(lead > 0)) return m;
+  const double low = std::min(burst, lead), high = std::max(burst, lead);
+  const double second = setBurst::sumOf(s.pFrame + 2);
+  for (unsigned t = secondTests_; t != 0; t &= t - 1) {
+    const int k = __builtin_ctz(t);
+    const Signal::FrameNeeds& n = *Signal::Needs[k];
+    if (second < n.minSecondPerFirst * low ||
+        (n.maxSecondPerFirst > 0 && second > n.maxSecondPerFirst * high))
+      m |= 1u << k;
   }
   return m;
 }

@@ -135,7 +135,7 @@ class NeedsIndex {
   unsigned byLength_[kTabledLengths];
   Thresholds gaps_, framed_, left_, totals_, negTotals_, onceGaps_;
   unsigned firstOnTests_ = 0, perOffTests_ = 0;
-  unsigned firstBurstTests_ = 0, perFirstTests_ = 0;
+  unsigned firstBurstTests_ = 0, perFirstTests_ = 0, secondTests_ = 0;
   // Below the smallest gap and framing thresholds (and the longest burst)
   // the frame lacks the needs of every test with gap needs.
   static constexpr double kNoGap = std::numeric_limits<double>::infinity();

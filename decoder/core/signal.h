@@ -79,6 +79,13 @@ class Signal {
     // sBurst.max1 within [minPerFirst, maxPerFirst] times the first burst,
     // compared as double.
     double minPerFirst = 0, maxPerFirst = 0;  // maxPerFirst 0: none
+    // For a test of frames of three bursts or more: when the first burst is
+    // above 0, the second burst (as the burst set sums it) within
+    // [minSecondPerFirst, maxSecondPerFirst] times the first, compared as
+    // double with the first taken as the lower (for the lower bound) or the
+    // higher (for the upper) of its exact sum and the set's value of it. At
+    // most one burst of the set lies below sBurst.min2, and one above max2.
+    double minSecondPerFirst = 0, maxSecondPerFirst = 0;  // 0: none
 
     constexpr FrameNeeds bursts(int lo, int hi = 1 << 30) const {
       FrameNeeds n = *this;
@@ -148,6 +155,12 @@ class Signal {
       FrameNeeds n = *this;
       n.minFirstBurst = lo;
       n.maxFirstBurst = hi;
+      return n;
+    }
+    constexpr FrameNeeds secondBurstPerFirst(double lo, double hi) const {
+      FrameNeeds n = *this;
+      n.minSecondPerFirst = lo;
+      n.maxSecondPerFirst = hi;
       return n;
     }
     constexpr FrameNeeds longestBurstPerFirst(double lo, double hi) const {

@@ -67,28 +67,38 @@ TEST(FrameNeeds, EveryTestHasNeedsThatAllowSomeLength) {
   }
 }
 
-// Needs of the first burst checked at a frame start: each threshold with a
-// first burst just inside and just outside it.
-TEST(FrameNeeds, FirstBurstBoundsAtTheStart) {
+// Needs of the first two bursts checked at a frame start: each threshold
+// with a burst just inside and just outside it.
+TEST(FrameNeeds, FirstBurstsBoundsAtTheStart) {
   struct Case {
-    int test, on, off;
+    int test, on, off, second;
     bool lacks;
   } cases[] = {
-      {kTestX10, 5000, 1328, true},  // below 6328.000000000001 us
-      {kTestX10, 5000, 1329, false},
-      {kTestX10, 8000, 2848, false},  // 10848 us at most
-      {kTestX10, 8000, 2849, true},
-      {kTestNokia, 500, 283, false},  // lead-in of 783 us at most
-      {kTestNokia, 500, 284, true},
-      {kTestNokia, 500, -600, false},  // no lower bound
+      {kTestX10, 5000, 1328, 7000, true},  // below 6328.000000000001 us
+      {kTestX10, 5000, 1329, 7000, false},
+      {kTestX10, 8000, 2848, 7000, false},  // 10848 us at most
+      {kTestX10, 8000, 2849, 7000, true},
+      {kTestNokia, 500, 283, 500, false},  // lead-in of 783 us at most
+      {kTestNokia, 500, 284, 500, true},
+      {kTestNokia, 500, -600, 500, false},  // no lower bound
+      // Second burst 0.66 of the lead-in at most, when that is above 0.
+      {kTestDirecTV, 800, 200, 660, false},
+      {kTestDirecTV, 800, 200, 661, true},
+      {kTestDirecTV, 800, -800, 661, false},
+      // Second burst 1.5 times the start burst at least.
+      {kTestGXB, 800, 200, 1500, false},
+      {kTestGXB, 800, 200, 1499, true},
+      {kTestGXB, 800, -805, 0, false},
   };
   for (const Case& c : cases) {
-    SignalOver s({c.on, c.off, 500, 500, 500, 100000}, 3, 0);
+    SignalOver s(
+        {c.on, c.off, c.second / 2, c.second - c.second / 2, 500, 100000}, 3,
+        0);
     s.frame(0, 3);
     s->leftGap = 1e9f;
     const unsigned m = NeedsIndex::get().lackingAtStart(*s);
     EXPECT_EQ((m >> c.test & 1) != 0, c.lacks)
-        << c.test << " " << c.on << "+" << c.off;
+        << c.test << " " << c.on << "+" << c.off << " " << c.second;
   }
 }
 
