@@ -16,12 +16,18 @@ NeedsIndex::NeedsIndex() {
     if (n.minTotal > 0) add(totals_, n.minTotal, bit);
     if (n.maxTotal > 0) add(negTotals_, -n.maxTotal, bit);
     if (n.minGapInOnce > 0) add(onceGaps_, n.minGapInOnce, bit);
-    if (n.maxFirstOn > 0) firstOnTests_ |= bit;
+    if (n.maxFirstOn > 0) firstOn_.add(bit, n.minFirstOn, n.maxFirstOn);
     if (n.framedPerOff > 0) perOffTests_ |= bit;
-    if (n.maxFirstBurst > 0) firstBurstTests_ |= bit;
+    if (n.maxFirstBurst > 0)
+      firstBurst_.add(bit, n.minFirstBurst, n.maxFirstBurst);
     const bool perFirst = n.minPerFirst > 0 || n.maxPerFirst > 0;
     if (perFirst) perFirstTests_ |= bit;
-    if (n.minSecondPerFirst > 0 || n.maxSecondPerFirst > 0) secondTests_ |= bit;
+    // The first burst is above 0 where these are checked, so an infinite
+    // factor bounds nothing (where 0 would bound the second burst by 0).
+    if (n.minSecondPerFirst > 0 || n.maxSecondPerFirst > 0)
+      secondPerFirst_.add(
+          bit, n.minSecondPerFirst > 0 ? n.minSecondPerFirst : -kNoGap,
+          n.maxSecondPerFirst > 0 ? n.maxSecondPerFirst : kNoGap);
     if (n.gapOverBursts) overBursts_ |= bit;
     if (n.framedOverTotal) overTotal_ |= bit;
     for (int level = 0; level < kTabledLevels; ++level)
@@ -68,28 +74,23 @@ const NeedsIndex& NeedsIndex::get() {
 unsigned NeedsIndex::lackingAtStart(const Signal& s) const {
   unsigned m = below(left_, s.leftGap);
   const double on = s.pFrame[0];
-  for (unsigned t = firstOnTests_; t != 0; t &= t - 1) {
-    const int k = __builtin_ctz(t);
-    const Signal::FrameNeeds& n = *Signal::Needs[k];
-    if (on < n.minFirstOn || on > n.maxFirstOn) m |= 1u << k;
+  for (int i = 0; i < firstOn_.count; ++i) {
+    const Range& r = firstOn_.at[i];
+    if (on < r.lo || on > r.hi) m |= r.bit;
   }
   const double burst = setBurst::sumOf(s.pFrame);
-  for (unsigned t = firstBurstTests_; t != 0; t &= t - 1) {
-    const int k = __builtin_ctz(t);
-    const Signal::FrameNeeds& n = *Signal::Needs[k];
-    if (burst < n.minFirstBurst || burst > n.maxFirstBurst) m |= 1u << k;
+  for (int i = 0; i < firstBurst_.count; ++i) {
+    const Range& r = firstBurst_.at[i];
+    if (burst < r.lo || burst > r.hi) m |= r.bit;
   }
   // The durations end in zeros, so a last stored burst has a second one.
   const double lead = static_cast<double>(s.pFrame[0]) + s.pFrame[1];
-  if (secondTests_ == 0 || !(lead > 0)) return m;
+  if (secondPerFirst_.count == 0 || !(lead > 0)) return m;
   const double low = std::min(burst, lead), high = std::max(burst, lead);
   const double second = setBurst::sumOf(s.pFrame + 2);
-  for (unsigned t = secondTests_; t != 0; t &= t - 1) {
-    const int k = __builtin_ctz(t);
-    const Signal::FrameNeeds& n = *Signal::Needs[k];
-    if (second < n.minSecondPerFirst * low ||
-        (n.maxSecondPerFirst > 0 && second > n.maxSecondPerFirst * high))
-      m |= 1u << k;
+  for (int i = 0; i < secondPerFirst_.count; ++i) {
+    const Range& r = secondPerFirst_.at[i];
+    if (second < r.lo * low || second > r.hi * high) m |= r.bit;
   }
   return m;
 }

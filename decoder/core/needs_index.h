@@ -134,8 +134,21 @@ class NeedsIndex {
 
   unsigned byLength_[kTabledLengths];
   Thresholds gaps_, framed_, left_, totals_, negTotals_, onceGaps_;
-  unsigned firstOnTests_ = 0, perOffTests_ = 0;
-  unsigned firstBurstTests_ = 0, perFirstTests_ = 0, secondTests_ = 0;
+  unsigned perOffTests_ = 0, perFirstTests_ = 0;
+  // For lackingAtStart: the bounds of the first on, the first burst and
+  // the second burst per first, one entry per test that has them.
+  struct Range {
+    unsigned bit;
+    double lo, hi;
+  };
+  struct Ranges {
+    int count = 0;
+    Range at[Signal::kTests];
+    void add(unsigned bit, double lo, double hi) {
+      at[count++] = {bit, lo, hi};
+    }
+  };
+  Ranges firstOn_, firstBurst_, secondPerFirst_;
   // Below the smallest gap and framing thresholds (and the longest burst)
   // the frame lacks the needs of every test with gap needs.
   static constexpr double kNoGap = std::numeric_limits<double>::infinity();

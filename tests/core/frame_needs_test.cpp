@@ -85,10 +85,12 @@ TEST(FrameNeeds, FirstBurstsBoundsAtTheStart) {
       {kTestDirecTV, 800, 200, 660, false},
       {kTestDirecTV, 800, 200, 661, true},
       {kTestDirecTV, 800, -800, 661, false},
+      {kTestDirecTV, 800, 200, -661, false},  // no lower bound
       // Second burst 1.5 times the start burst at least.
       {kTestGXB, 800, 200, 1500, false},
       {kTestGXB, 800, 200, 1499, true},
       {kTestGXB, 800, -805, 0, false},
+      {kTestGXB, 800, 200, -1500, true},
   };
   for (const Case& c : cases) {
     SignalOver s(
