@@ -275,6 +275,7 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
   // them (the same operations in the same order), so that the needs are
   // checked before the sets are brought up to the frame end.
   float total = s.total, longestBurst = s.sBurst.max1, longestOff = s.sOff.max1;
+  const float firstBurst = setBurst::sumOf(s.pFrame);
   const float* p = s.pFrame + 2 * (len - 1);  // the frame's last burst
   const float* const onceEnd = s.pDuration + 2 * s.nSingle;
   // A resumed frame may be longer than maxLen.
@@ -288,7 +289,8 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
     if (checked != 0) {
       const FrameEnd end{
           len,          s.nPreemptLevel, gap,        std::min(s.leftGap, gap),
-          total + p[0], longestBurst,    longestOff, p + 1 < onceEnd};
+          total + p[0], longestBurst,    longestOff, p + 1 < onceEnd,
+          firstBurst};
       // The needs of a few tests are looked at one by one.
       run &= few(checked) ? ~needs.lackingOf(checked, end)
                           : ~needs.lacking(end, atStart, checked);

@@ -16,8 +16,18 @@ NeedsIndex::NeedsIndex() {
     if (n.minTotal > 0) add(totals_, n.minTotal, bit);
     if (n.maxTotal > 0) add(negTotals_, -n.maxTotal, bit);
     if (n.minGapInOnce > 0) add(onceGaps_, n.minGapInOnce, bit);
-    if (n.maxFirstOn > 0) firstOnTests_ |= bit;
+    if (n.maxFirstOn > 0) firstOn_.add(bit, n.minFirstOn, n.maxFirstOn);
     if (n.framedPerOff > 0) perOffTests_ |= bit;
+    if (n.maxFirstBurst > 0)
+      firstBurst_.add(bit, n.minFirstBurst, n.maxFirstBurst);
+    const bool perFirst = n.minPerFirst > 0 || n.maxPerFirst > 0;
+    if (perFirst) perFirstTests_ |= bit;
+    // The first burst is above 0 where these are checked, so an infinite
+    // factor bounds nothing (where 0 would bound the second burst by 0).
+    if (n.minSecondPerFirst > 0 || n.maxSecondPerFirst > 0)
+      secondPerFirst_.add(
+          bit, n.minSecondPerFirst > 0 ? n.minSecondPerFirst : -kNoGap,
+          n.maxSecondPerFirst > 0 ? n.maxSecondPerFirst : kNoGap);
     if (n.gapOverBursts) overBursts_ |= bit;
     if (n.framedOverTotal) overTotal_ |= bit;
     for (int level = 0; level < kTabledLevels; ++level)
@@ -36,10 +46,12 @@ NeedsIndex::NeedsIndex() {
                     n.minTotal > 0 ? n.minTotal : kNone,
                     n.maxTotal > 0 ? n.maxTotal : kNoGap,
                     n.framedPerOff,
+                    n.minPerFirst,
+                    n.maxPerFirst,
                     n.gapOverBursts,
                     n.framedOverTotal};
     if (n.minGap > 0 || n.minGapInOnce > 0 || n.minFramed > 0 ||
-        n.minTotal > 0 || n.maxTotal > 0 || n.framedPerOff > 0 ||
+        n.minTotal > 0 || n.maxTotal > 0 || n.framedPerOff > 0 || perFirst ||
         n.gapOverBursts || n.framedOverTotal)
       endNeedTests_ |= bit;
     if (n.framedPerOff > 0) {
@@ -62,10 +74,23 @@ const NeedsIndex& NeedsIndex::get() {
 unsigned NeedsIndex::lackingAtStart(const Signal& s) const {
   unsigned m = below(left_, s.leftGap);
   const double on = s.pFrame[0];
-  for (unsigned t = firstOnTests_; t != 0; t &= t - 1) {
-    const int k = __builtin_ctz(t);
-    const Signal::FrameNeeds& n = *Signal::Needs[k];
-    if (on < n.minFirstOn || on > n.maxFirstOn) m |= 1u << k;
+  for (int i = 0; i < firstOn_.count; ++i) {
+    const Range& r = firstOn_.at[i];
+    if (on < r.lo || on > r.hi) m |= r.bit;
+  }
+  const double burst = setBurst::sumOf(s.pFrame);
+  for (int i = 0; i < firstBurst_.count; ++i) {
+    const Range& r = firstBurst_.at[i];
+    if (burst < r.lo || burst > r.hi) m |= r.bit;
+  }
+  // The durations end in zeros, so a last stored burst has a second one.
+  const double lead = static_cast<double>(s.pFrame[0]) + s.pFrame[1];
+  if (secondPerFirst_.count == 0 || !(lead > 0)) return m;
+  const double low = std::min(burst, lead), high = std::max(burst, lead);
+  const double second = setBurst::sumOf(s.pFrame + 2);
+  for (int i = 0; i < secondPerFirst_.count; ++i) {
+    const Range& r = secondPerFirst_.at[i];
+    if (second < r.lo * low || second > r.hi * high) m |= r.bit;
   }
   return m;
 }
@@ -104,6 +129,11 @@ unsigned NeedsIndex::lacking(const FrameEnd& s, unsigned atStart,
         static_cast<float>(Signal::Needs[k]->framedPerOff * s.longestOff);
     if (s.framedGap < x) m |= 1u << k;
   }
+  for (unsigned t = perFirstTests_ & ~m & remaining; t != 0; t &= t - 1) {
+    const int k = __builtin_ctz(t);
+    const EndNeeds& n = endNeeds_[k];
+    if (outsidePerFirst(n.minPerFirst, n.maxPerFirst, s)) m |= 1u << k;
+  }
   return m;
 }
 
@@ -119,7 +149,8 @@ unsigned NeedsIndex::lackingOf(unsigned tests, const FrameEnd& f) const {
         (n.overBursts && f.gap < f.longestBurst) ||
         (n.overTotal && f.framedGap < f.total) ||
         (n.perOff > 0 &&
-         f.framedGap < static_cast<float>(n.perOff * f.longestOff)))
+         f.framedGap < static_cast<float>(n.perOff * f.longestOff)) ||
+        outsidePerFirst(n.minPerFirst, n.maxPerFirst, f))
       m |= 1u << k;
   }
   return m;

@@ -28,13 +28,19 @@ struct FrameEnd {
   float longestBurst;  // sBurst.max1
   float longestOff;    // sOff.max1
   bool inOnce;         // the trailing gap lies in the once part
+  float firstBurst;    // the frame's first burst, as sBurst sums it
 
   // The frame under test of s.
   static FrameEnd of(const Signal& s) {
-    return {s.nFrameL,    s.nPreemptLevel,
-            *s.pFrameEnd, s.framedGap,
-            s.total,      s.sBurst.max1,
-            s.sOff.max1,  s.pFrameEnd < s.pDuration + 2 * s.nSingle};
+    return {s.nFrameL,
+            s.nPreemptLevel,
+            *s.pFrameEnd,
+            s.framedGap,
+            s.total,
+            s.sBurst.max1,
+            s.sOff.max1,
+            s.pFrameEnd < s.pDuration + 2 * s.nSingle,
+            setBurst::sumOf(s.pFrame)};
   }
 };
 
@@ -109,6 +115,14 @@ class NeedsIndex {
   };
 
   static unsigned lengthMask(int L);
+  // Whether the frame's longest burst is below lo or above hi times its
+  // first burst (hi 0: no upper bound; an infinite one would turn into a
+  // lower bound on a negative first burst).
+  static bool outsidePerFirst(double lo, double hi, const FrameEnd& f) {
+    const double first = f.firstBurst;
+    return f.longestBurst < lo * first ||
+           (hi > 0 && f.longestBurst > hi * first);
+  }
   static void add(Thresholds& t, double x, unsigned bit);
   // The tests whose threshold the value falls short of.
   static unsigned below(const Thresholds& t, double x) {
@@ -120,7 +134,21 @@ class NeedsIndex {
 
   unsigned byLength_[kTabledLengths];
   Thresholds gaps_, framed_, left_, totals_, negTotals_, onceGaps_;
-  unsigned firstOnTests_ = 0, perOffTests_ = 0;
+  unsigned perOffTests_ = 0, perFirstTests_ = 0;
+  // For lackingAtStart: the bounds of the first on, the first burst and
+  // the second burst per first, one entry per test that has them.
+  struct Range {
+    unsigned bit;
+    double lo, hi;
+  };
+  struct Ranges {
+    int count = 0;
+    Range at[Signal::kTests];
+    void add(unsigned bit, double lo, double hi) {
+      at[count++] = {bit, lo, hi};
+    }
+  };
+  Ranges firstOn_, firstBurst_, secondPerFirst_;
   // Below the smallest gap and framing thresholds (and the longest burst)
   // the frame lacks the needs of every test with gap needs.
   static constexpr double kNoGap = std::numeric_limits<double>::infinity();
@@ -141,6 +169,7 @@ class NeedsIndex {
   // every frame meets where the test has none.
   struct EndNeeds {
     double minGap, minGapInOnce, minFramed, minTotal, maxTotal, perOff;
+    double minPerFirst, maxPerFirst;
     bool overBursts, overTotal;
   };
   EndNeeds endNeeds_[Signal::kTests];

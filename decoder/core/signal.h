@@ -71,6 +71,21 @@ class Signal {
     double framedPerOff = 0;
     // *pFrameEnd at least this when the frame ends in the once part.
     double minGapInOnce = 0;
+    // The first burst (pFrame[0] + pFrame[1], as the burst set sums it)
+    // within [minFirstBurst, maxFirstBurst], compared as double. It is an
+    // interior burst of every frame, so sBurst.min1 is at most it and
+    // sBurst.max1 at least it.
+    double minFirstBurst = 0, maxFirstBurst = 0;  // maxFirstBurst 0: none
+    // sBurst.max1 within [minPerFirst, maxPerFirst] times the first burst,
+    // compared as double.
+    double minPerFirst = 0, maxPerFirst = 0;  // maxPerFirst 0: none
+    // For a test of frames of three bursts or more: when the first burst is
+    // above 0, the second burst (as the burst set sums it) within
+    // [minSecondPerFirst, maxSecondPerFirst] times the first, compared as
+    // double with the first taken as the lower (for the lower bound) or the
+    // higher (for the upper) of its exact sum and the set's value of it. At
+    // most one burst of the set lies below sBurst.min2, and one above max2.
+    double minSecondPerFirst = 0, maxSecondPerFirst = 0;  // 0: none
 
     constexpr FrameNeeds bursts(int lo, int hi = 1 << 30) const {
       FrameNeeds n = *this;
@@ -134,6 +149,24 @@ class Signal {
     constexpr FrameNeeds gapInOncePart(double x) const {
       FrameNeeds n = *this;
       n.minGapInOnce = x;
+      return n;
+    }
+    constexpr FrameNeeds firstBurstWithin(double lo, double hi) const {
+      FrameNeeds n = *this;
+      n.minFirstBurst = lo;
+      n.maxFirstBurst = hi;
+      return n;
+    }
+    constexpr FrameNeeds secondBurstPerFirst(double lo, double hi) const {
+      FrameNeeds n = *this;
+      n.minSecondPerFirst = lo;
+      n.maxSecondPerFirst = hi;
+      return n;
+    }
+    constexpr FrameNeeds longestBurstPerFirst(double lo, double hi) const {
+      FrameNeeds n = *this;
+      n.minPerFirst = lo;
+      n.maxPerFirst = hi;
       return n;
     }
     // Whether a frame of L bursts can meet the length needs.
@@ -279,9 +312,9 @@ class Signal {
   // phaseBit2 state: the range of the recorded deviations and the error
   // of the last half-bit, carried into the next duration.
   float minDev, maxDev, carry;
-  float lead1Gap, lead2Gap;   // gaps that must frame the lead-in candidates
-  float leftGap;    // off before the frame, 1e9 before the first burst
-  float framedGap;  // smaller of the trailing gap and leftGap
+  float lead1Gap, lead2Gap;  // gaps that must frame the lead-in candidates
+  float leftGap;             // off before the frame, 1e9 before the first burst
+  float framedGap;           // smaller of the trailing gap and leftGap
   // The caller's texts and numbers, the frame kinds and the preemption
   // request.
   Report out;

@@ -26,9 +26,11 @@ int checkNibble(int f) {
 
 }  // namespace
 
-// Needs of tryDirecTV: its frame length.
+// Needs of tryDirecTV: its frame length, and its data bursts against the
+// lead-in burst (the second burst one of them).
 const Signal::FrameNeeds Signal::needsDirecTV =
-    Signal::FrameNeeds().length(kBursts);
+    Signal::FrameNeeds().length(kBursts).secondBurstPerFirst(0,
+                                                             kMaxBurstOfLead);
 
 void Signal::tryDirecTV() {
   const FrameView f = view();

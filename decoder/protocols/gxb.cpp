@@ -28,9 +28,14 @@ bool shapeFits(const FrameView& f) {
 
 }  // namespace
 
-// Needs of tryGXB: the frame length of shapeFits.
+// Needs of tryGXB: the frame length of shapeFits, and its step from the
+// start burst, the single shortest, to the data bursts (the second burst
+// and the longest among them).
 const Signal::FrameNeeds Signal::needsGXB =
-    Signal::FrameNeeds().length(kBursts);
+    Signal::FrameNeeds()
+        .length(kBursts)
+        .longestBurstPerFirst(kMinStep, 0)
+        .secondBurstPerFirst(kMinStep, 0);
 
 void Signal::tryGXB() {
   if (!shapeFits(view())) return;

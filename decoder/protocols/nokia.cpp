@@ -3,6 +3,7 @@
 // each gap (a grid of 169 us from 191.5 us). 8, 14 or 18 bursts give the
 // 12-, 24- and 32-bit forms.
 #include <cmath>
+#include <limits>
 
 #include "core/frame_view.h"
 #include "core/signal.h"
@@ -19,10 +20,15 @@ constexpr double kGrid = 169;         // symbol gap step, us
 
 }  // namespace
 
-// Needs of tryNokia: its frame lengths and a trailing gap above the
-// longest data burst.
+// Needs of tryNokia: its frame lengths, a trailing gap above the longest
+// data burst and a lead-in burst no longer than kMaxLead.
 const Signal::FrameNeeds Signal::needsNokia =
-    Signal::FrameNeeds().length(8).length(14).length(18).gap(kMaxBurst);
+    Signal::FrameNeeds()
+        .length(8)
+        .length(14)
+        .length(18)
+        .gap(kMaxBurst)
+        .firstBurstWithin(std::numeric_limits<double>::lowest(), kMaxLead);
 
 void Signal::tryNokia() {
   const FrameView f = view();

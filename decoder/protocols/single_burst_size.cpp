@@ -16,9 +16,10 @@ constexpr int kPreemptLevel = 2;
 
 }  // namespace
 
-// Needs of trySingleBurstSize: its frame length.
+// Needs of trySingleBurstSize: its frame length and its burst spread, which
+// the first burst bounds.
 const Signal::FrameNeeds Signal::needsSingleBurstSize =
-    Signal::FrameNeeds().length(kBits);
+    Signal::FrameNeeds().length(kBits).longestBurstPerFirst(0, kMaxBurstSpread);
 
 void Signal::trySingleBurstSize() {
   const FrameView f = view();

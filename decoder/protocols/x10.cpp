@@ -43,9 +43,15 @@ bool leftEdgeFits(const FrameView& f) {
 
 }  // namespace
 
-// Needs of tryX10: its two frame lengths.
+// Needs of tryX10: its two frame lengths, and of shapeFits the range of the
+// bursts and their spread (4 * longest < 5 * shortest), which the first
+// burst bounds.
 const Signal::FrameNeeds Signal::needsX10 =
-    Signal::FrameNeeds().length(kShortBursts).length(kFullBursts);
+    Signal::FrameNeeds()
+        .length(kShortBursts)
+        .length(kFullBursts)
+        .firstBurstWithin(kMinBurst, kMaxBurst)
+        .longestBurstPerFirst(0, 5.0 / 4.0);
 
 void Signal::tryX10() {
   const FrameView f = view();

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 
+#include "core/needs_index.h"
+#include "core/registry.h"
 #include "core/signal.h"
+#include "primitives/signal_over.h"
 #include "support/decode_inputs.h"
 
 using namespace vespin;
@@ -46,8 +49,6 @@ void expectSameDecodings(const std::vector<vt::Input>& inputs) {
   vt::expectSameLines(withNeeds, everywhere);
 }
 
-}  // namespace
-
 TEST(FrameNeeds, SkippingTestsChangesNoDecodingOfTheSamples) {
   expectSameDecodings(vt::sampleInputs());
 }
@@ -65,3 +66,71 @@ TEST(FrameNeeds, EveryTestHasNeedsThatAllowSomeLength) {
     EXPECT_TRUE(some) << k;
   }
 }
+
+// Needs of the first two bursts checked at a frame start: each threshold
+// with a burst just inside and just outside it.
+TEST(FrameNeeds, FirstBurstsBoundsAtTheStart) {
+  struct Case {
+    int test, on, off, second;
+    bool lacks;
+  } cases[] = {
+      {kTestX10, 5000, 1328, 7000, true},  // below 6328.000000000001 us
+      {kTestX10, 5000, 1329, 7000, false},
+      {kTestX10, 8000, 2848, 7000, false},  // 10848 us at most
+      {kTestX10, 8000, 2849, 7000, true},
+      {kTestNokia, 500, 283, 500, false},  // lead-in of 783 us at most
+      {kTestNokia, 500, 284, 500, true},
+      {kTestNokia, 500, -600, 500, false},  // no lower bound
+      // Second burst 0.66 of the lead-in at most, when that is above 0.
+      {kTestDirecTV, 800, 200, 660, false},
+      {kTestDirecTV, 800, 200, 661, true},
+      {kTestDirecTV, 800, -800, 661, false},
+      {kTestDirecTV, 800, 200, -661, false},  // no lower bound
+      // Second burst 1.5 times the start burst at least.
+      {kTestGXB, 800, 200, 1500, false},
+      {kTestGXB, 800, 200, 1499, true},
+      {kTestGXB, 800, -805, 0, false},
+      {kTestGXB, 800, 200, -1500, true},
+  };
+  for (const Case& c : cases) {
+    SignalOver s(
+        {c.on, c.off, c.second / 2, c.second - c.second / 2, 500, 100000}, 3,
+        0);
+    s.frame(0, 3);
+    s->leftGap = 1e9f;
+    const unsigned m = NeedsIndex::get().lackingAtStart(*s);
+    EXPECT_EQ((m >> c.test & 1) != 0, c.lacks)
+        << c.test << " " << c.on << "+" << c.off << " " << c.second;
+  }
+}
+
+// The longest burst within multiples of the first, checked at a frame end
+// both test by test and for all tests at once.
+TEST(FrameNeeds, LongestBurstPerFirstAtTheEnd) {
+  struct Case {
+    int test, length;
+    float first, longest;
+    bool lacks;
+  } cases[] = {
+      {kTestX10, 12, 8000, 10000, false},  // 5 / 4 of the first at most
+      {kTestX10, 12, 8000, 10000.001f, true},
+      {kTestSingleBurstSize, 16, 1000, 1300, false},  // 1.3 at most
+      {kTestSingleBurstSize, 16, 1000, 1300.0001f, true},
+      {kTestSingleBurstSize, 16, -1000, 0, true},
+      {kTestGXB, 15, 1000, 1500, false},  // 1.5 at least
+      {kTestGXB, 15, 1000, 1499.9999f, true},
+      {kTestGXB, 15, -1000, 0, false},
+  };
+  const NeedsIndex& needs = NeedsIndex::get();
+  for (const Case& c : cases) {
+    const FrameEnd end{c.length,  0,         1e6f,  1e6f,   1e5f,
+                       c.longest, c.longest, false, c.first};
+    const unsigned bit = 1u << c.test;
+    EXPECT_EQ(needs.lackingOf(bit, end) != 0, c.lacks)
+        << c.test << " " << c.longest;
+    EXPECT_EQ((needs.lacking(end, 0, bit) & bit) != 0, c.lacks)
+        << c.test << " " << c.longest;
+  }
+}
+
+}  // namespace
