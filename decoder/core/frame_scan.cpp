@@ -103,12 +103,11 @@ class FrameGrowth {
       setOn on = s_.sOn;
       setOff off = s_.sOff;
       float total = s_.total;
-      for (; done_ < len - 1; ++done_, p += 2) {
-        if (!lastOn_) {
-          on.insert(p);
-          total += p[0];
-        }
-        lastOn_ = false;
+      if (!lastOn_) {
+        on.insert(p);
+        total += p[0];
+      }
+      for (;;) {
         // The old trailing gap becomes an interior off.
         total += p[1];
         if (!late_)
@@ -116,10 +115,15 @@ class FrameGrowth {
         else if (s_.sBurst.insertLate(p))
           findMid(done_ + 1);
         off.insert(p + 1);
+        p += 2;
+        if (++done_ == len - 1) break;
+        on.insert(p);
+        total += p[0];
       }
       s_.sOn = on;
       s_.sOff = off;
       s_.total = total;
+      lastOn_ = false;
     }
     if (!lastOn_) addOn(p);
     lastOn_ = true;
@@ -151,9 +155,10 @@ class FrameGrowth {
 // rule out, or, given `known`, those of *known (the skipping scan has
 // checked the needs). Returns true when a test reported; the context is
 // then recorded.
-bool runTests(Signal& s, int i, FrameGrowth& growth, int len,
-              const NeedsIndex* needs, unsigned lackingAtStart,
-              const unsigned* known = nullptr) {
+// Inline: the skipping scan calls it at every frame end with tests to run.
+inline __attribute__((always_inline)) bool runTests(
+    Signal& s, int i, FrameGrowth& growth, int len, const NeedsIndex* needs,
+    unsigned lackingAtStart, const unsigned* known = nullptr) {
   float* p = growth.reach(len);
   const Signal::TestFn* funcs = s.pFuncs;
   s.maxDur = std::max(s.sOff.max1, s.sOn.max1);
