@@ -288,37 +288,39 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
                   needs.allowedAtLevel(s.nPreemptLevel);
   for (;;) {
     unsigned run = needs.allowedAt(len) & live & endMask[i + len - 1];
-    const float gap = p[1];
-    if (run != 0 && gap < longestBurst) run &= ~needs.gapOverBursts();
-    // What the end masks, the longest burst and the gap in front leave to
-    // check are the residual needs.
-    unsigned checked = run & startNeeds.residual();
-    if (checked != 0) {
-      const float endTotal = total + p[0];
-      if ((checked & lacks.belowMin) != 0) {
-        if (static_cast<double>(endTotal) < lacks.until) {
-          run &= ~lacks.belowMin;
-          checked &= ~lacks.belowMin;
-        } else {
-          lacks.belowMin = 0;
-          lacks.until = std::numeric_limits<double>::infinity();
+    if (run != 0) {
+      const float gap = p[1];
+      if (gap < longestBurst) run &= ~needs.gapOverBursts();
+      // What the end masks, the longest burst and the gap in front leave to
+      // check are the residual needs.
+      unsigned checked = run & startNeeds.residual();
+      if (checked != 0) {
+        const float endTotal = total + p[0];
+        if ((checked & lacks.belowMin) != 0) {
+          if (static_cast<double>(endTotal) < lacks.until) {
+            run &= ~lacks.belowMin;
+            checked &= ~lacks.belowMin;
+          } else {
+            lacks.belowMin = 0;
+            lacks.until = std::numeric_limits<double>::infinity();
+          }
+        }
+        const unsigned lack = startNeeds.lacking(
+            checked, std::min(s.leftGap, gap), endTotal, longestOff);
+        if (lack != 0) {
+          run &= ~lack;
+          startNeeds.outlook(lack, s.leftGap, endTotal, longestOff, growing,
+                             lacks);
+          live &= ~lacks.lasting;
         }
       }
-      const unsigned lack = startNeeds.lacking(
-          checked, std::min(s.leftGap, gap), endTotal, longestOff);
-      if (lack != 0) {
-        run &= ~lack;
-        startNeeds.outlook(lack, s.leftGap, endTotal, longestOff, growing,
-                           lacks);
-        live &= ~lacks.lasting;
+      // The first length may resume after a test of the context; from the
+      // next one on every test is to run.
+      if (run != 0) {
+        if (runTests(s, i, growth, len, &needs, atStart, &run)) return true;
+        live = kAllTests & ~atStart & ~lacks.lasting &
+               needs.allowedAtLevel(s.nPreemptLevel);
       }
-    }
-    // The first length may resume after a test of the context; from the
-    // next one on every test is to run.
-    if (run != 0) {
-      if (runTests(s, i, growth, len, &needs, atStart, &run)) return true;
-      live = kAllTests & ~atStart & ~lacks.lasting &
-             needs.allowedAtLevel(s.nPreemptLevel);
     }
     s.nDecoder = 0;
     if (++len > maxLen) return false;
