@@ -94,8 +94,9 @@ class FrameGrowth {
   }
 
   // Brings the sets up to the frame of len bursts (len never shrinks);
-  // returns its last burst.
-  float* reach(int len) {
+  // returns its last burst. Inline: the scans call it at every frame end
+  // with tests to run.
+  __attribute__((always_inline)) float* reach(int len) {
     float* p = s_.pFrame + 2 * done_;
     if (done_ < len - 1) {
       // Kept in locals while the bursts go in: the durations could alias
