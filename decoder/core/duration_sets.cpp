@@ -71,12 +71,6 @@ bool setBurst::places(double b, double widest) {
   return wider;
 }
 
-void setBurst::insert1(const float* p) {
-  const double b = static_cast<double>(p[0]) + p[1];
-  SortedFloats::insert(static_cast<float>(b));
-  places(b, 0.0);
-}
-
 void setBurst::findMid() {
   auto it = begin();
   midLow = midHigh = *it;

@@ -108,8 +108,13 @@ struct setBurst : public SortedFloats {
   ~setBurst() = default;
   void clearF();
   void clear();
-  // Adds the burst p[0] + p[1] without widest-gap upkeep.
-  void insert1(const float* p);
+  // Adds the burst p[0] + p[1] without widest-gap upkeep. Inline: a
+  // resumed frame's bursts all go in this way.
+  void insert1(const float* p) {
+    const double b = static_cast<double>(p[0]) + p[1];
+    SortedFloats::insert(static_cast<float>(b));
+    places(b, 0.0);
+  }
   // Adds the burst p[0] + p[1] and keeps the widest gap current. Inline:
   // the frame scan adds one burst per frame length, and most bursts lie
   // between the third smallest and third largest, where no place changes.

@@ -6,12 +6,14 @@
 #include "core/frame_scan.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "core/context_words.h"
 #include "core/needs_index.h"
 #include "core/registry.h"
 #include "core/signal.h"
+#include "core/start_needs.h"
 
 namespace vespin {
 
@@ -20,7 +22,6 @@ constexpr unsigned kAllTests = (1u << Signal::kTests) - 1;  // one bit each
 constexpr int kMaxFrameBursts = 100;   // longest frame the scan offers
 constexpr float kFirstLeftGap = 1e9f;  // us: "gap" before the first burst
 constexpr float kLongLeadOn = 14000;   // us: an on this long starts a frame
-constexpr int kFewTests = 4;  // needs looked at test by test up to this many
 using namespace ctxword;
 
 // The off duration in front of burst i.
@@ -93,8 +94,9 @@ class FrameGrowth {
   }
 
   // Brings the sets up to the frame of len bursts (len never shrinks);
-  // returns its last burst.
-  float* reach(int len) {
+  // returns its last burst. Inline: the scans call it at every frame end
+  // with tests to run.
+  __attribute__((always_inline)) float* reach(int len) {
     float* p = s_.pFrame + 2 * done_;
     if (done_ < len - 1) {
       // Kept in locals while the bursts go in: the durations could alias
@@ -102,12 +104,11 @@ class FrameGrowth {
       setOn on = s_.sOn;
       setOff off = s_.sOff;
       float total = s_.total;
-      for (; done_ < len - 1; ++done_, p += 2) {
-        if (!lastOn_) {
-          on.insert(p);
-          total += p[0];
-        }
-        lastOn_ = false;
+      if (!lastOn_) {
+        on.insert(p);
+        total += p[0];
+      }
+      for (;;) {
         // The old trailing gap becomes an interior off.
         total += p[1];
         if (!late_)
@@ -115,10 +116,15 @@ class FrameGrowth {
         else if (s_.sBurst.insertLate(p))
           findMid(done_ + 1);
         off.insert(p + 1);
+        p += 2;
+        if (++done_ == len - 1) break;
+        on.insert(p);
+        total += p[0];
       }
       s_.sOn = on;
       s_.sOff = off;
       s_.total = total;
+      lastOn_ = false;
     }
     if (!lastOn_) addOn(p);
     lastOn_ = true;
@@ -150,9 +156,10 @@ class FrameGrowth {
 // rule out, or, given `known`, those of *known (the skipping scan has
 // checked the needs). Returns true when a test reported; the context is
 // then recorded.
-bool runTests(Signal& s, int i, FrameGrowth& growth, int len,
-              const NeedsIndex* needs, unsigned lackingAtStart,
-              const unsigned* known = nullptr) {
+// Inline: the skipping scan calls it at every frame end with tests to run.
+inline __attribute__((always_inline)) bool runTests(
+    Signal& s, int i, FrameGrowth& growth, int len, const NeedsIndex* needs,
+    unsigned lackingAtStart, const unsigned* known = nullptr) {
   float* p = growth.reach(len);
   const Signal::TestFn* funcs = s.pFuncs;
   s.maxDur = std::max(s.sOff.max1, s.sOn.max1);
@@ -205,12 +212,6 @@ bool runTests(Signal& s, int i, FrameGrowth& growth, int len,
   }
   s.nDecoder = 0;
   return false;
-}
-
-// At most kFewTests of the tests.
-bool few(unsigned tests) {
-  for (int n = 0; n < kFewTests; ++n) tests &= tests - 1;
-  return tests == 0;
 }
 
 // The plain scan: runs the tests at every length of the frame starting at
@@ -266,7 +267,7 @@ class EndMasks {
 // before the sets are brought up to it, so the sets of a frame start are
 // grown only as far as its last frame end with a test to run.
 bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
-                       EndMasks& ends) {
+                       EndMasks& ends, bool growing) {
   int len = s.nFrameL;
   FrameGrowth growth(s, len, true);
   const unsigned atStart = needs.lackingAtStart(s);
@@ -280,26 +281,58 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
   const float* const onceEnd = s.pDuration + 2 * s.nSingle;
   // A resumed frame may be longer than maxLen.
   const unsigned* endMask = ends.upTo(i + std::max(len, maxLen) - 1);
-  unsigned live = kAllTests & ~atStart & needs.allowedAtLevel(s.nPreemptLevel);
+  // Tests whose needs this start lacks at every frame end from here on (at
+  // first those whose framing threshold the gap in front falls short of),
+  // and those it lacks until the total reaches a minimum.
+  const StartNeeds& startNeeds = StartNeeds::get();
+  StartNeeds::Outlook lacks;
+  lacks.lasting = startNeeds.framedShortOf(s.leftGap);
+  unsigned live = kAllTests & ~atStart & ~lacks.lasting &
+                  needs.allowedAtLevel(s.nPreemptLevel);
   for (;;) {
     unsigned run = needs.allowedAt(len) & live & endMask[i + len - 1];
-    const float gap = p[1];
-    if (run != 0 && gap < longestBurst) run &= ~needs.gapOverBursts();
-    const unsigned checked = run & needs.endNeedTests();
-    if (checked != 0) {
-      const FrameEnd end{
-          len,          s.nPreemptLevel, gap,        std::min(s.leftGap, gap),
-          total + p[0], longestBurst,    longestOff, p + 1 < onceEnd,
-          firstBurst};
-      // The needs of a few tests are looked at one by one.
-      run &= few(checked) ? ~needs.lackingOf(checked, end)
-                          : ~needs.lacking(end, atStart, checked);
-    }
-    // The first length may resume after a test of the context; from the
-    // next one on every test is to run.
     if (run != 0) {
-      if (runTests(s, i, growth, len, &needs, atStart, &run)) return true;
-      live = kAllTests & ~atStart & needs.allowedAtLevel(s.nPreemptLevel);
+      const float gap = p[1];
+      if (gap < longestBurst) run &= ~needs.gapOverBursts();
+      // What the end masks, the longest burst and the gap in front leave to
+      // check are the residual needs.
+      unsigned checked = run & startNeeds.residual();
+      if (checked != 0) {
+        const float endTotal = total + p[0];
+        if ((checked & lacks.belowMin) != 0) {
+          if (static_cast<double>(endTotal) < lacks.until) {
+            run &= ~lacks.belowMin;
+            checked &= ~lacks.belowMin;
+          } else {
+            lacks.belowMin = 0;
+            lacks.until = std::numeric_limits<double>::infinity();
+          }
+        }
+        const unsigned lack = startNeeds.lacking(
+            checked, std::min(s.leftGap, gap), endTotal, longestOff);
+        if (lack != 0) {
+          run &= ~lack;
+          startNeeds.outlook(lack, s.leftGap, endTotal, longestOff, growing,
+                             lacks);
+          live &= ~lacks.lasting;
+        }
+      }
+      // The longest burst against the first is looked at test by test.
+      const unsigned perFirst = run & needs.perFirstTests();
+      if (perFirst != 0) {
+        const FrameEnd end{
+            len,          s.nPreemptLevel, gap,        std::min(s.leftGap, gap),
+            total + p[0], longestBurst,    longestOff, p + 1 < onceEnd,
+            firstBurst};
+        run &= ~needs.lackingOf(perFirst, end);
+      }
+      // The first length may resume after a test of the context; from the
+      // next one on every test is to run.
+      if (run != 0) {
+        if (runTests(s, i, growth, len, &needs, atStart, &run)) return true;
+        live = kAllTests & ~atStart & ~lacks.lasting &
+               needs.allowedAtLevel(s.nPreemptLevel);
+      }
     }
     s.nDecoder = 0;
     if (++len > maxLen) return false;
@@ -341,6 +374,10 @@ void Signal::scanFrames() {
   const NeedsIndex* needs = pFuncs == Funcs ? &NeedsIndex::get() : nullptr;
   EndMasks endMasks(*this, NeedsIndex::get());
   EndMasks* ends = needs && skipping ? &endMasks : nullptr;
+  // Whether totals only grow with the frame: no stored duration is negative.
+  const bool growing =
+      ends == nullptr || std::none_of(pDuration, pDuration + 2 * stored,
+                                      [](float d) { return d < 0; });
   for (int i = static_cast<int>(std::min<long long>(i0, last)); i < last; ++i) {
     pFrame = pDuration + 2 * i;
     leftGap = leftGapOf(*this, i);
@@ -348,7 +385,7 @@ void Signal::scanFrames() {
     if (canStartFrame(*this, i) && nFrameL <= stored - i) {
       const int maxLen = std::min(stored - i, kMaxFrameBursts);
       const bool found =
-          ends ? scanFrameSkipping(*this, i, maxLen, *needs, *ends)
+          ends ? scanFrameSkipping(*this, i, maxLen, *needs, *ends, growing)
                : scanFramePlain(*this, i, maxLen, needs);
       if (found) return;
       sOn.clear();

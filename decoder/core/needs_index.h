@@ -69,6 +69,8 @@ class NeedsIndex {
 
   // The tests with needs of the frame end that lackingOf looks at.
   unsigned endNeedTests() const { return endNeedTests_; }
+  // The tests with a need of the longest burst against the first.
+  unsigned perFirstTests() const { return perFirstTests_; }
   // The tests that need a trailing gap as long as the longest burst.
   unsigned gapOverBursts() const { return overBursts_; }
 
