@@ -50,10 +50,6 @@ NeedsIndex::NeedsIndex() {
                     n.maxPerFirst,
                     n.gapOverBursts,
                     n.framedOverTotal};
-    if (n.minGap > 0 || n.minGapInOnce > 0 || n.minFramed > 0 ||
-        n.minTotal > 0 || n.maxTotal > 0 || n.framedPerOff > 0 || perFirst ||
-        n.gapOverBursts || n.framedOverTotal)
-      endNeedTests_ |= bit;
     if (n.framedPerOff > 0) {
       endPerOffFactor_ = endPerOff_ == 0
                              ? n.framedPerOff

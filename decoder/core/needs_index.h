@@ -67,8 +67,6 @@ class NeedsIndex {
   // those of its length, the preemption level and its start.
   unsigned lackingOf(unsigned tests, const FrameEnd& f) const;
 
-  // The tests with needs of the frame end that lackingOf looks at.
-  unsigned endNeedTests() const { return endNeedTests_; }
   // The tests with a need of the longest burst against the first.
   unsigned perFirstTests() const { return perFirstTests_; }
   // The tests that need a trailing gap as long as the longest burst.
@@ -175,7 +173,6 @@ class NeedsIndex {
     bool overBursts, overTotal;
   };
   EndNeeds endNeeds_[Signal::kTests];
-  unsigned endNeedTests_ = 0;
 };
 
 }  // namespace vespin
