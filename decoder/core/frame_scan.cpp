@@ -293,8 +293,7 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
   // of the frame, kept at a few operations a burst as the sets would hold
   // them (the same operations in the same order), so that the needs are
   // checked before the sets are brought up to the frame end.
-  float total = s.total, longestBurst = s.sBurst.max1, longestOff = s.sOff.max1,
-        shortestBurst = s.sBurst.min1;
+  float total = s.total, longestBurst = s.sBurst.max1, longestOff = s.sOff.max1;
   const float firstBurst = setBurst::sumOf(s.pFrame);
   const float* p = s.pFrame + 2 * (len - 1);  // the frame's last burst
   const float* const onceEnd = s.pDuration + 2 * s.nSingle;
@@ -341,8 +340,7 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
       // a later frame end of the start could run.
       const unsigned own = run & needs.lastingTests();
       if (own != 0) {
-        const unsigned lack =
-            needs.lackingForGood(own, s, longestBurst, shortestBurst);
+        const unsigned lack = needs.lackingForGood(own, s, longestBurst);
         if (lack != 0) {
           run &= ~lack;
           lacks.lasting |= lack;
@@ -376,7 +374,6 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
     total += p[0];
     total += p[1];
     longestBurst = std::max(longestBurst, setBurst::sumOf(p));
-    shortestBurst = std::min(shortestBurst, setBurst::sumOf(p));
     longestOff = std::max(longestOff, p[1]);
     p += 2;
   }

@@ -88,11 +88,10 @@ class Signal {
     double minSecondPerFirst = 0, maxSecondPerFirst = 0;  // 0: none
     // A need the test checks itself, one that stays lacking at every
     // longer frame of a start once a frame of it lacks it: given the
-    // frame's start (pFrame and leftGap are set) and its longest and
-    // shortest burst (as the burst set holds them), true when the frame
-    // lacks it. The frame end is not set when it is called.
-    using LastingCheck = bool (*)(const Signal& s, float longestBurst,
-                                  float shortestBurst);
+    // frame's start (pFrame and leftGap are set) and its longest burst (as
+    // the burst set holds it), true when the frame lacks it. The frame end
+    // is not set when it is called.
+    using LastingCheck = bool (*)(const Signal& s, float longestBurst);
     LastingCheck lacksForGood = nullptr;
 
     constexpr FrameNeeds bursts(int lo, int hi = 1 << 30) const {

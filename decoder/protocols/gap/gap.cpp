@@ -126,14 +126,15 @@ bool leadInGoneForGood(const float* c, const float* before, double maxBurst,
 }
 
 // Whether findLeadIns declines every frame of the start of s from a frame
-// with this longest and shortest burst on, whatever its trailing gap: no
-// lead-in candidate can qualify, and the gap G in front is not above T.
-// Once G is at most T, it stays so (T only grows), and a trailing gap
-// shorter than G, which would stand for it, is not above T either.
-bool leadInsMissingForGood(const Signal& s, float longestBurst,
-                           float shortestBurst) {
+// with this longest burst on, whatever its trailing gap: no lead-in
+// candidate can qualify, and the gap G in front is not above T. Once G is
+// at most T, it stays so (T only grows), and a trailing gap shorter than
+// G, which would stand for it, is not above T either. The frame's first
+// burst stands for its shortest, which it is at least, so T is taken no
+// larger than it is.
+bool leadInsMissingForGood(const Signal& s, float longestBurst) {
   const FrameView f = s.view();
-  const float T = float(2.0 * longestBurst - shortestBurst);
+  const float T = float(2.0 * longestBurst - setBurst::sumOf(f.first()));
   const float* durations = f.durations();
   const float* repeatStart = f.repeatPart();
   const int repeatBursts = f.repeatBursts();
