@@ -162,7 +162,8 @@ TEST(FrameNeeds, GapLeadInsMissingForGood) {
     const int start = static_cast<int>(c.front.size()) / 2;
     SignalOver s(d, static_cast<int>(d.size()) / 2, 0);
     s.frame(start, 9);
-    EXPECT_EQ(Signal::Needs[kTestGap]->lacksForGood(*s, c.longest), c.lacks)
+    EXPECT_EQ(Signal::Needs[kTestGap]->lacksForGood(*s, nullptr, c.longest),
+              c.lacks)
         << c.front.size() << " " << (c.front.empty() ? 0 : c.front[1]);
   }
 }
