@@ -315,7 +315,8 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
     const float gap = p[1];
     if (gap < longestBurst) run &= notOverBursts;
     const float endTotal = total + p[0];
-    if (static_cast<double>(endTotal) < lacks.until) run &= ~lacks.belowMin;
+    if (lacks.belowMin != 0 && static_cast<double>(endTotal) < lacks.until)
+      run &= ~lacks.belowMin;
     if (run != 0) {
       // What the end masks, the longest burst and the gap in front leave to
       // check are the residual needs.
@@ -340,7 +341,7 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
       // a later frame end of the start could run.
       const unsigned own = run & needs.lastingTests();
       if (own != 0) {
-        const unsigned lack = needs.lackingForGood(own, s, longestBurst);
+        const unsigned lack = needs.lackingForGood(own, s, p, longestBurst);
         if (lack != 0) {
           run &= ~lack;
           lacks.lasting |= lack;

@@ -70,13 +70,13 @@ class NeedsIndex {
   // The tests with a lasting need of their own (FrameNeeds::lasting).
   unsigned lastingTests() const { return lastingTests_; }
   // The tests among `tests` (lasting ones) whose own lasting need the
-  // frame of s with this longest burst lacks.
-  unsigned lackingForGood(unsigned tests, const Signal& s,
+  // frame of s ending with burst `last` and with this longest burst lacks.
+  unsigned lackingForGood(unsigned tests, const Signal& s, const float* last,
                           float longestBurst) const {
     unsigned m = 0;
     for (unsigned t = tests; t != 0; t &= t - 1) {
       const int k = __builtin_ctz(t);
-      if (lasting_[k](s, longestBurst)) m |= 1u << k;
+      if (lasting_[k](s, last, longestBurst)) m |= 1u << k;
     }
     return m;
   }

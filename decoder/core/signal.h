@@ -88,10 +88,12 @@ class Signal {
     double minSecondPerFirst = 0, maxSecondPerFirst = 0;  // 0: none
     // A need the test checks itself, one that stays lacking at every
     // longer frame of a start once a frame of it lacks it: given the
-    // frame's start (pFrame and leftGap are set) and its longest burst (as
-    // the burst set holds it), true when the frame lacks it. The frame end
-    // is not set when it is called.
-    using LastingCheck = bool (*)(const Signal& s, float longestBurst);
+    // frame's start (pFrame and leftGap are set), its last burst and its
+    // longest burst (as the burst set holds it), true when the frame lacks
+    // it. The duration sets and the frame end are not set when it is
+    // called: a check works out what else it needs from the durations.
+    using LastingCheck = bool (*)(const Signal& s, const float* last,
+                                  float longestBurst);
     LastingCheck lacksForGood = nullptr;
 
     constexpr FrameNeeds bursts(int lo, int hi = 1 << 30) const {

@@ -162,8 +162,37 @@ TEST(FrameNeeds, GapLeadInsMissingForGood) {
     const int start = static_cast<int>(c.front.size()) / 2;
     SignalOver s(d, static_cast<int>(d.size()) / 2, 0);
     s.frame(start, 9);
-    EXPECT_EQ(Signal::Needs[kTestGap]->lacksForGood(*s, c.longest), c.lacks)
+    EXPECT_EQ(Signal::Needs[kTestGap]->lacksForGood(*s, nullptr, c.longest),
+              c.lacks)
         << c.front.size() << " " << (c.front.empty() ? 0 : c.front[1]);
+  }
+}
+
+// The lasting needs of XX (the lead-in's off above every burst but the
+// longest, the longest at most four times the shortest) and Somfy (a
+// lead-in of 1.6 times the second longest burst), on a frame of a lead-in
+// and three bursts of 1000 us, each bound just met and just missed.
+TEST(FrameNeeds, LeadInsOfXXAndSomfyLackedForGood) {
+  struct Case {
+    int test, leadOn, leadOff;
+    bool lacks;
+  } cases[] = {
+      {kTestXX, 100, 1001, false},  // the off above the second longest
+      {kTestXX, 100, 1000, true},
+      {kTestXX, 100, 3900, false},  // the longest four times the shortest
+      {kTestXX, 101, 3900, true},
+      {kTestSomfy, 100, 1500, false},  // 1.6 times the second longest
+      {kTestSomfy, 100, 1499, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> d = {c.leadOn, c.leadOff};
+    for (int k = 0; k < 3; ++k) d.insert(d.end(), {500, 500});
+    d.insert(d.end(), {500, 100000});
+    SignalOver s(d, static_cast<int>(d.size()) / 2, 0);
+    s.frame(0, 5);
+    const float* last = s->pFrame + 2 * 4;
+    EXPECT_EQ(Signal::Needs[c.test]->lacksForGood(*s, last, 0), c.lacks)
+        << c.test << " " << c.leadOn << "+" << c.leadOff;
   }
 }
 

@@ -132,7 +132,7 @@ bool leadInGoneForGood(const float* c, const float* before, double maxBurst,
 // G, which would stand for it, is not above T either. The frame's first
 // burst stands for its shortest, which it is at least, so T is taken no
 // larger than it is.
-bool leadInsMissingForGood(const Signal& s, float longestBurst) {
+bool leadInsMissingForGood(const Signal& s, const float*, float longestBurst) {
   const FrameView f = s.view();
   const float T = float(2.0 * longestBurst - setBurst::sumOf(f.first()));
   const float* durations = f.durations();
