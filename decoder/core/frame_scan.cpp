@@ -19,7 +19,9 @@ namespace vespin {
 
 namespace {
 constexpr unsigned kAllTests = (1u << Signal::kTests) - 1;  // one bit each
-constexpr int kMaxFrameBursts = 100;   // longest frame the scan offers
+constexpr int kMaxFrameBursts = 100;  // longest frame the scan offers
+static_assert(kMaxFrameBursts < NeedsIndex::kTabledLengths,
+              "the lengths the scan grows a frame to are tabled");
 constexpr float kFirstLeftGap = 1e9f;  // us: "gap" before the first burst
 constexpr float kLongLeadOn = 14000;   // us: an on this long starts a frame
 using namespace ctxword;
@@ -351,10 +353,13 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
   unsigned live = kAllTests & ~atStart & ~lacks.lasting &
                   needs.allowedAtLevel(s.nPreemptLevel);
   const unsigned notOverBursts = ~needs.gapOverBursts();
+  // The tests whose length needs the frame meets: after the first length,
+  // which may resume a longer frame, the lengths are tabled.
+  unsigned allowed = needs.allowedAt(len);
   for (;;) {
     // The cheap checks first: the end masks, the longest burst against the
     // trailing gap and the minimum totals of the start.
-    unsigned run = needs.allowedAt(len) & live & endMask[i + len - 1];
+    unsigned run = allowed & live & endMask[i + len - 1];
     const float gap = p[1];
     if (gap < longestBurst) run &= notOverBursts;
     const float endTotal = total + p[0];
@@ -375,8 +380,11 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
             checked, std::min(s.leftGap, gap), endTotal, longestOff);
         if (lack != 0) {
           run &= ~lack;
-          startNeeds.outlook(lack, s.leftGap, endTotal, longestOff, growing,
-                             lacks);
+          // A copy goes to outlook, so that the scan's own stays in
+          // registers.
+          StartNeeds::Outlook o = lacks;
+          startNeeds.outlook(lack, s.leftGap, endTotal, longestOff, growing, o);
+          lacks = o;
           live &= ~lacks.lasting;
         }
       }
@@ -414,6 +422,7 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
     }
     s.nDecoder = 0;
     if (++len > maxLen) return false;
+    allowed = needs.allowedAtTabled(len);
     // The last burst becomes an interior one.
     total += p[0];
     total += p[1];
