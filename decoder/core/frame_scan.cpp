@@ -19,7 +19,9 @@ namespace vespin {
 
 namespace {
 constexpr unsigned kAllTests = (1u << Signal::kTests) - 1;  // one bit each
-constexpr int kMaxFrameBursts = 100;   // longest frame the scan offers
+constexpr int kMaxFrameBursts = 100;  // longest frame the scan offers
+static_assert(kMaxFrameBursts < NeedsIndex::kTabledLengths,
+              "the lengths the scan grows a frame to are tabled");
 constexpr float kFirstLeftGap = 1e9f;  // us: "gap" before the first burst
 constexpr float kLongLeadOn = 14000;   // us: an on this long starts a frame
 using namespace ctxword;
@@ -280,15 +282,59 @@ class EndMasks {
   int filled_ = 1;  // masks [1, filled_) are worked out
 };
 
+// The needs of a frame start that depend only on the gap in front of it and
+// its first two bursts (NeedsIndex::lackingAtStart and the framing
+// thresholds of StartNeeds), kept for the last few starts of a scan: the
+// starts of a signal come in a few shapes of burst.
+class StartMemo {
+ public:
+  struct Masks {
+    unsigned atStart;      // NeedsIndex::lackingAtStart
+    unsigned framedShort;  // StartNeeds::framedShortOf the gap in front
+  };
+  Masks of(const Signal& s, const NeedsIndex& needs,
+           const StartNeeds& startNeeds) {
+    const float* p = s.pFrame;
+    const Key key{{s.leftGap, p[0], p[1], p[2], p[3]}};
+    for (int k = 0; k < count_; ++k)
+      if (entries_[k].key == key) return entries_[k].masks;
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kEntries;
+    if (count_ < kEntries) ++count_;
+    e.key = key;
+    e.masks = {needs.lackingAtStart(s), startNeeds.framedShortOf(s.leftGap)};
+    return e.masks;
+  }
+
+ private:
+  static constexpr int kEntries = 4;
+  struct Key {
+    float v[5];
+    bool operator==(const Key& o) const {
+      for (int k = 0; k < 5; ++k)
+        if (!(v[k] == o.v[k])) return false;
+      return true;
+    }
+  };
+  struct Entry {
+    Key key;
+    Masks masks;
+  };
+  Entry entries_[kEntries];
+  int count_ = 0, next_ = 0;
+};
+
 // The skipping scan: the same as the plain scan with the needs of Funcs,
 // but a frame end at which no test can meet its needs is passed over
 // before the sets are brought up to it, so the sets of a frame start are
 // grown only as far as its last frame end with a test to run.
 bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
-                       EndMasks& ends, bool growing) {
+                       EndMasks& ends, StartMemo& starts, bool growing) {
   int len = s.nFrameL;
   FrameGrowth growth(s, len, true);
-  const unsigned atStart = needs.lackingAtStart(s);
+  const StartNeeds& startNeeds = StartNeeds::get();
+  const StartMemo::Masks startMasks = starts.of(s, needs, startNeeds);
+  const unsigned atStart = startMasks.atStart;
   // The total (without the last burst's on) and the longest burst and off
   // of the frame, kept at a few operations a burst as the sets would hold
   // them (the same operations in the same order), so that the needs are
@@ -302,16 +348,18 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
   // Tests whose needs this start lacks at every frame end from here on (at
   // first those whose framing threshold the gap in front falls short of),
   // and those it lacks until the total reaches a minimum.
-  const StartNeeds& startNeeds = StartNeeds::get();
   StartNeeds::Outlook lacks;
-  lacks.lasting = startNeeds.framedShortOf(s.leftGap);
+  lacks.lasting = startMasks.framedShort;
   unsigned live = kAllTests & ~atStart & ~lacks.lasting &
                   needs.allowedAtLevel(s.nPreemptLevel);
   const unsigned notOverBursts = ~needs.gapOverBursts();
+  // The tests whose length needs the frame meets: after the first length,
+  // which may resume a longer frame, the lengths are tabled.
+  unsigned allowed = needs.allowedAt(len);
   for (;;) {
     // The cheap checks first: the end masks, the longest burst against the
     // trailing gap and the minimum totals of the start.
-    unsigned run = needs.allowedAt(len) & live & endMask[i + len - 1];
+    unsigned run = allowed & live & endMask[i + len - 1];
     const float gap = p[1];
     if (gap < longestBurst) run &= notOverBursts;
     const float endTotal = total + p[0];
@@ -332,8 +380,11 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
             checked, std::min(s.leftGap, gap), endTotal, longestOff);
         if (lack != 0) {
           run &= ~lack;
-          startNeeds.outlook(lack, s.leftGap, endTotal, longestOff, growing,
-                             lacks);
+          // A copy goes to outlook, so that the scan's own stays in
+          // registers.
+          StartNeeds::Outlook o = lacks;
+          startNeeds.outlook(lack, s.leftGap, endTotal, longestOff, growing, o);
+          lacks = o;
           live &= ~lacks.lasting;
         }
       }
@@ -371,6 +422,7 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
     }
     s.nDecoder = 0;
     if (++len > maxLen) return false;
+    allowed = needs.allowedAtTabled(len);
     // The last burst becomes an interior one.
     total += p[0];
     total += p[1];
@@ -409,6 +461,7 @@ void Signal::scanFrames() {
   const NeedsIndex* needs = pFuncs == Funcs ? &NeedsIndex::get() : nullptr;
   EndMasks endMasks(*this, NeedsIndex::get());
   EndMasks* ends = needs && skipping ? &endMasks : nullptr;
+  StartMemo startMemo;
   // Whether totals only grow with the frame: no stored duration is negative.
   const bool growing =
       ends == nullptr || std::none_of(pDuration, pDuration + 2 * stored,
@@ -419,9 +472,9 @@ void Signal::scanFrames() {
     // A resumed frame must lie inside the stored bursts.
     if (canStartFrame(*this, i) && nFrameL <= stored - i) {
       const int maxLen = std::min(stored - i, kMaxFrameBursts);
-      const bool found =
-          ends ? scanFrameSkipping(*this, i, maxLen, *needs, *ends, growing)
-               : scanFramePlain(*this, i, maxLen, needs);
+      const bool found = ends ? scanFrameSkipping(*this, i, maxLen, *needs,
+                                                  *ends, startMemo, growing)
+                              : scanFramePlain(*this, i, maxLen, needs);
       if (found) return;
       sOn.clear();
       sOff.clear();

@@ -46,6 +46,7 @@ struct FrameEnd {
 
 class NeedsIndex {
  public:
+  static constexpr int kTabledLengths = 256;  // lengths of allowedAtTabled
   NeedsIndex();
 
   // The index of the needs of Funcs.
@@ -94,6 +95,8 @@ class NeedsIndex {
   unsigned allowedAt(int L) const {
     return L >= 0 && L < kTabledLengths ? ~byLength_[L] : ~lengthMask(L);
   }
+  // The same for a length the table holds (0 <= L < kTabledLengths).
+  unsigned allowedAtTabled(int L) const { return ~byLength_[L]; }
   // The tests that a preemption of this level does not rule out.
   unsigned allowedAtLevel(int level) const {
     return ~byLevel_[level < 0 ? 0 : level < kTabledLevels ? level : 3];
@@ -120,7 +123,6 @@ class NeedsIndex {
   }
 
  private:
-  static constexpr int kTabledLengths = 256;
   static constexpr int kTabledLevels = 4;  // levels above 3 act like 3
 
   // Thresholds of one kind of need, ascending, with the tests that need at
