@@ -399,8 +399,10 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
           live &= ~lack;
           if ((live & needs.allowedFrom(len + 1) &
                ends.laterThan(i + len - 1)) == 0 &&
-              run == 0)
+              run == 0) {
+            s.nDecoder = 0;  // as every frame end the scan passes leaves it
             return false;
+          }
         }
       }
       // The longest burst against the first is looked at test by test.
