@@ -388,15 +388,15 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
           live &= ~lacks.lasting;
         }
       }
-      // The tests' own lasting needs, and whether any test is left that
-      // a later frame end of the start could run.
-      const unsigned own = run & needs.lastingTests();
+      // The tests' own needs; when a lasting one is lacking, whether any
+      // test is left that a later frame end of the start could run.
+      const unsigned own = run & needs.ownTests();
       if (own != 0) {
-        const unsigned lack = needs.lackingForGood(own, s, p, longestBurst);
-        if (lack != 0) {
-          run &= ~lack;
-          lacks.lasting |= lack;
-          live &= ~lack;
+        const unsigned lack = needs.lackingOwn(own, s, p, longestBurst);
+        run &= ~lack;
+        if (const unsigned lasting = lack & needs.lastingTests()) {
+          lacks.lasting |= lasting;
+          live &= ~lasting;
           if ((live & needs.allowedFrom(len + 1) &
                ends.laterThan(i + len - 1)) == 0 &&
               run == 0) {

@@ -68,16 +68,19 @@ class NeedsIndex {
   // those of its length, the preemption level and its start.
   unsigned lackingOf(unsigned tests, const FrameEnd& f) const;
 
-  // The tests with a lasting need of their own (FrameNeeds::lasting).
+  // The tests with needs of their own (FrameNeeds::lasting and checked),
+  // and those among them whose needs are lasting.
+  unsigned ownTests() const { return ownTests_; }
   unsigned lastingTests() const { return lastingTests_; }
-  // The tests among `tests` (lasting ones) whose own lasting need the
-  // frame of s ending with burst `last` and with this longest burst lacks.
-  unsigned lackingForGood(unsigned tests, const Signal& s, const float* last,
-                          float longestBurst) const {
+  // The tests among `tests` (ones with needs of their own) whose own needs
+  // the frame of s ending with burst `last` and with this longest burst
+  // lacks.
+  unsigned lackingOwn(unsigned tests, const Signal& s, const float* last,
+                      float longestBurst) const {
     unsigned m = 0;
     for (unsigned t = tests; t != 0; t &= t - 1) {
       const int k = __builtin_ctz(t);
-      if (lasting_[k](s, last, longestBurst)) m |= 1u << k;
+      if (own_[k](s, last, longestBurst)) m |= 1u << k;
     }
     return m;
   }
@@ -157,8 +160,8 @@ class NeedsIndex {
   // allowed at some length beyond the table.
   unsigned allowedFrom_[kTabledLengths];
   unsigned longAllowed_ = 0;
-  unsigned lastingTests_ = 0;
-  Signal::FrameNeeds::LastingCheck lasting_[Signal::kTests] = {};
+  unsigned ownTests_ = 0, lastingTests_ = 0;
+  Signal::FrameNeeds::OwnCheck own_[Signal::kTests] = {};
   Thresholds gaps_, framed_, left_, totals_, negTotals_, onceGaps_;
   unsigned perOffTests_ = 0, perFirstTests_ = 0;
   // For lackingAtStart: the bounds of the first on, the first burst and

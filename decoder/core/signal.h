@@ -86,15 +86,16 @@ class Signal {
     // higher (for the upper) of its exact sum and the set's value of it. At
     // most one burst of the set lies below sBurst.min2, and one above max2.
     double minSecondPerFirst = 0, maxSecondPerFirst = 0;  // 0: none
-    // A need the test checks itself, one that stays lacking at every
-    // longer frame of a start once a frame of it lacks it: given the
-    // frame's start (pFrame and leftGap are set), its last burst and its
-    // longest burst (as the burst set holds it), true when the frame lacks
-    // it. The duration sets and the frame end are not set when it is
-    // called: a check works out what else it needs from the durations.
-    using LastingCheck = bool (*)(const Signal& s, const float* last,
-                                  float longestBurst);
-    LastingCheck lacksForGood = nullptr;
+    // A need the test checks itself: given the frame's start (pFrame and
+    // leftGap are set), its last burst and its longest burst (as the burst
+    // set holds it), true when the frame lacks it. The duration sets and
+    // the frame end are not set when it is called: a check works out what
+    // else it needs from the durations. A lasting one stays lacking at
+    // every longer frame of a start once a frame of it lacks it.
+    using OwnCheck = bool (*)(const Signal& s, const float* last,
+                              float longestBurst);
+    OwnCheck lacksForGood = nullptr;  // lasting
+    OwnCheck lacksHere = nullptr;     // at this frame end
 
     constexpr FrameNeeds bursts(int lo, int hi = 1 << 30) const {
       FrameNeeds n = *this;
@@ -178,9 +179,14 @@ class Signal {
       n.maxPerFirst = hi;
       return n;
     }
-    constexpr FrameNeeds lasting(LastingCheck check) const {
+    constexpr FrameNeeds lasting(OwnCheck check) const {
       FrameNeeds n = *this;
       n.lacksForGood = check;
+      return n;
+    }
+    constexpr FrameNeeds checked(OwnCheck check) const {
+      FrameNeeds n = *this;
+      n.lacksHere = check;
       return n;
     }
     // Whether a frame of L bursts can meet the length needs.

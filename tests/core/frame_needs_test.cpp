@@ -196,4 +196,33 @@ TEST(FrameNeeds, LeadInsOfXXAndSomfyLackedForGood) {
   }
 }
 
+// GXB's check of its start burst, which must be the single shortest of a
+// frame of 15 bursts (a start burst and data bursts of 1500 us but one):
+// a data burst as short as the start burst, or one just longer, and the
+// frame whose bursts are all of 0 us, which the rest of the test decides.
+TEST(FrameNeeds, GxbStartBurstTheSingleShortest) {
+  struct Case {
+    int startOn, startOff, otherOn, otherOff;
+    bool lacks;
+  } cases[] = {
+      {500, 500, 500, 500, true},   // a data burst as short as the start
+      {500, 500, 500, 501, false},  // just longer
+      {500, 500, 400, 500, true},   // shorter
+      {0, 0, 0, 0, false},          // every burst of 0 us
+      {0, 0, 100, -200, true},      // one below the start burst of 0 us
+  };
+  for (const Case& c : cases) {
+    std::vector<int> d = {c.startOn, c.startOff, c.otherOn, c.otherOff};
+    for (int k = 0; k < 12; ++k)
+      d.insert(d.end(), {c.startOn == 0 ? 0 : 500, c.startOn == 0 ? 0 : 1000});
+    d.insert(d.end(), {500, 100000});
+    SignalOver s(d, static_cast<int>(d.size()) / 2, 0);
+    s.frame(0, 15);
+    const float* last = s->pFrame + 2 * 14;
+    EXPECT_EQ(Signal::Needs[kTestGXB]->lacksHere(*s, last, 0), c.lacks)
+        << c.startOn << "+" << c.startOff << " " << c.otherOn << "+"
+        << c.otherOff;
+  }
+}
+
 }  // namespace
