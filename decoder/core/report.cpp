@@ -11,7 +11,6 @@
 #include "core/report.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -21,116 +20,52 @@ namespace {
 
 constexpr size_t kRoom = static_cast<size_t>(kTextSize);
 
-// True when the text at p may overlap the room at buffer: the plain copy
-// below then takes the byte-by-byte path that reads the source as it goes.
-bool mayOverlap(const char* buffer, const char* p) {
-  const auto a = reinterpret_cast<std::uintptr_t>(buffer);
-  const auto b = reinterpret_cast<std::uintptr_t>(p);
-  return b + kRoom > a && b < a + kRoom;
-}
-
 // Largest magnitude %.0f writes here as an integer; beyond it (and for
 // infinities and NaN) the C library writes the conversion.
 constexpr double kMaxWholeValue = 1e18;
-
-// One conversion of a format.
-struct Conversion {
-  char type = 0;      // d u x X s f %
-  bool zero = false;  // the 0 flag
-  int width = 0;      // the minimum width
-};
-
-// Reads the conversion after a '%' at *fmt and advances past it. False for
-// a conversion the own formatter does not write.
-bool parseConversion(const char*& fmt, Conversion& c) {
-  if (*fmt == '%') {
-    c.type = '%';
-    ++fmt;
-    return true;
-  }
-  if (*fmt == '0') {
-    c.zero = true;
-    ++fmt;
-  }
-  while (*fmt >= '0' && *fmt <= '9') {
-    if (c.width > 99) return false;
-    c.width = c.width * 10 + (*fmt++ - '0');
-  }
-  if (*fmt == '.') {  // only %.0f, without flags or width
-    if (fmt[1] != '0' || fmt[2] != 'f' || c.zero || c.width != 0) return false;
-    fmt += 3;
-    c.type = 'f';
-    return true;
-  }
-  switch (*fmt) {
-    case 'd':
-    case 'u':
-    case 'x':
-    case 'X':
-      c.type = *fmt++;
-      return true;
-    case 's':
-      c.type = *fmt++;
-      return !c.zero && c.width == 0;
-    default:
-      return false;
-  }
-}
-
-// Whether the own formatter writes every conversion of fmt.
-bool ownFormat(const char* fmt) {
-  for (; *fmt != 0; ++fmt) {
-    if (*fmt != '%') continue;
-    ++fmt;
-    Conversion c;
-    if (!parseConversion(fmt, c)) return false;
-    --fmt;
-  }
-  return true;
-}
+constexpr int kMaxWidth = 99;  // wider fields go to the C library
 
 // Writes characters into the room behind a text, keeping the terminator's
 // place: what does not fit is dropped, as vsnprintf drops it.
 class Writer {
  public:
-  Writer(char* at, size_t room) : at_(at), left_(room - 1) {}
-  ~Writer() { *at_ = 0; }
+  Writer(char* at, size_t room) : at_(at), last_(at + room - 1) {}
   void put(char c) {
-    if (left_ == 0) return;
-    *at_++ = c;
-    --left_;
+    if (at_ != last_) *at_++ = c;
   }
   void put(const char* s) {
-    while (*s != 0 && left_ != 0) put(*s++);
+    while (*s != 0 && at_ != last_) *at_++ = *s++;
   }
   void repeat(char c, int n) {
     for (; n > 0; --n) put(c);
   }
+  void terminate() { *at_ = 0; }
 
  private:
   char* at_;
-  size_t left_;
+  char* const last_;
 };
 
-// The digits of v in the base, most significant first, into the end of buf;
-// returns the first digit.
-char* digits(unsigned long long v, unsigned base, bool upper, char* end) {
-  const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  char* p = end;
-  do {
-    *--p = set[v % base];
-    v /= base;
-  } while (v != 0);
-  return p;
-}
+// One integer conversion: the type (d u x X), the 0 flag and the width.
+struct IntegerSpec {
+  char type = 'd';
+  bool zero = false;
+  int width = 0;
+};
 
-// An integer conversion: sign, zero padding (or spaces) to the width, digits.
-void putInteger(Writer& w, const Conversion& c, bool negative,
+// Sign, zero padding (or spaces) to the width, then the digits.
+void putInteger(Writer& w, const IntegerSpec& c, bool negative,
                 unsigned long long magnitude) {
+  const bool hex = c.type == 'x' || c.type == 'X';
+  const unsigned base = hex ? 16 : 10;
+  const char* set = c.type == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
   char buf[24];
   char* const end = buf + sizeof buf;
-  const bool hex = c.type == 'x' || c.type == 'X';
-  const char* first = digits(magnitude, hex ? 16 : 10, c.type == 'X', end);
+  char* first = end;
+  do {
+    *--first = set[magnitude % base];
+    magnitude /= base;
+  } while (magnitude != 0);
   const int length = static_cast<int>(end - first) + (negative ? 1 : 0);
   const int pad = c.width > length ? c.width - length : 0;
   if (!c.zero) w.repeat(' ', pad);
@@ -149,49 +84,54 @@ void putWhole(Writer& w, double v) {
     w.put(buf);
     return;
   }
-  const double r = std::nearbyint(v);
-  const long long whole = static_cast<long long>(r);
-  Conversion c;
-  c.type = 'd';
-  putInteger(w, c, std::signbit(v),
+  const long long whole = static_cast<long long>(std::nearbyint(v));
+  putInteger(w, IntegerSpec{}, std::signbit(v),
              static_cast<unsigned long long>(whole < 0 ? -whole : whole));
 }
 
-void format(Writer& w, const char* fmt, va_list ap) {
+// Writes fmt with its arguments; false, at the first conversion it does not
+// write, when the C library must write the whole format instead.
+bool format(Writer& w, const char* fmt, va_list ap) {
   for (; *fmt != 0; ++fmt) {
     if (*fmt != '%') {
       w.put(*fmt);
       continue;
     }
     ++fmt;
-    Conversion c;
-    parseConversion(fmt, c);
-    --fmt;
-    switch (c.type) {
-      case '%':
-        w.put('%');
-        break;
-      case 'd': {
-        const long long v = va_arg(ap, int);
-        putInteger(w, c, v < 0,
-                   static_cast<unsigned long long>(v < 0 ? -v : v));
-        break;
-      }
-      case 'u':
-      case 'x':
-      case 'X':
-        putInteger(w, c, false, va_arg(ap, unsigned));
-        break;
-      case 's': {
-        const char* s = va_arg(ap, const char*);
-        w.put(s != nullptr ? s : "(null)");
-        break;
-      }
-      case 'f':
-        putWhole(w, va_arg(ap, double));
-        break;
+    if (*fmt == '%') {
+      w.put('%');
+      continue;
+    }
+    if (fmt[0] == '.' && fmt[1] == '0' && fmt[2] == 'f') {
+      putWhole(w, va_arg(ap, double));
+      fmt += 2;
+      continue;
+    }
+    if (*fmt == 's') {
+      const char* s = va_arg(ap, const char*);
+      w.put(s != nullptr ? s : "(null)");
+      continue;
+    }
+    IntegerSpec c;
+    if (*fmt == '0') {
+      c.zero = true;
+      ++fmt;
+    }
+    for (; *fmt >= '0' && *fmt <= '9'; ++fmt) {
+      c.width = c.width * 10 + (*fmt - '0');
+      if (c.width > kMaxWidth) return false;
+    }
+    c.type = *fmt;
+    if (c.type == 'd') {
+      const long long v = va_arg(ap, int);
+      putInteger(w, c, v < 0, static_cast<unsigned long long>(v < 0 ? -v : v));
+    } else if (c.type == 'u' || c.type == 'x' || c.type == 'X') {
+      putInteger(w, c, false, va_arg(ap, unsigned));
+    } else {
+      return false;
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -203,25 +143,16 @@ char Text::back() const {
   return n == 0 ? 0 : p_[n - 1];
 }
 
+// As clear() and append(text), without measuring the cleared text.
 void Text::set(const char* text) {
-  if (mayOverlap(p_, text)) {
-    clear();
-    append(text);
-    return;
-  }
-  const size_t n = strnlen(text, kRoom - 1);
-  std::memcpy(p_, text, n);
+  clear();
+  size_t n = 0;
+  while (n + 1 < kRoom && *text != 0) p_[n++] = *text++;
   p_[n] = 0;
 }
 
 void Text::append(const char* text) {
   size_t n = size();
-  if (!mayOverlap(p_, text)) {
-    const size_t added = n + 1 < kRoom ? strnlen(text, kRoom - 1 - n) : 0;
-    std::memcpy(p_ + n, text, added);
-    p_[n + added] = 0;
-    return;
-  }
   while (n + 1 < kRoom && *text != 0) p_[n++] = *text++;
   p_[n] = 0;
 }
@@ -244,12 +175,14 @@ void Text::appendF(const char* fmt, ...) {
 void Text::appendV(const char* fmt, va_list ap) {
   const size_t n = size();
   if (n + 1 >= kRoom) return;
-  if (!ownFormat(fmt)) {
-    std::vsnprintf(p_ + n, kRoom - n, fmt, ap);
-    return;
-  }
+  va_list again;
+  va_copy(again, ap);
   Writer w(p_ + n, kRoom - n);
-  format(w, fmt, ap);
+  if (format(w, fmt, ap))
+    w.terminate();
+  else  // rewrites what format wrote, which is the start of its output
+    std::vsnprintf(p_ + n, kRoom - n, fmt, again);
+  va_end(again);
 }
 
 void Text::cut(size_t n) {
