@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Bounded writes into the caller's texts.
 //
-// The formatted writes take the decoder's own conversions (%d, %u, %x, %X
-// with a zero-padded width, %s, %.0f and %%) without the C library: its
+// The formatted writes take the decoder's own conversions (%d, %u, %x, %X,
+// with a width and the 0 flag, %s, %.0f and %%) without the C library: its
 // formatter costs more than most protocol tests. Their output is the C
 // library's, byte for byte (integers are exact either way, and %.0f is the
 // value rounded to an integer in the current rounding mode, as the C
