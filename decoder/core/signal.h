@@ -352,6 +352,10 @@ class Signal {
   const int* pCallerBursts = nullptr;  // the caller's durations
   bool optionsGiven = false;    // the caller gave a device or sub-device option
   bool frameCountRead = false;  // a test read nFrames (see rescan_memo.h)
+  // Room for the stored floats of most signals, so that their calls do not
+  // allocate; pDuration points here or at a heap block of its own.
+  static constexpr int kLocalFloats = 512;
+  float localStore[kLocalFloats];
 
   // True when p points at a stored float: the durations, the repeat copy,
   // the extra part or one of the four trailing zeros. Look-ups that fail it
