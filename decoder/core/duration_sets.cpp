@@ -12,11 +12,6 @@ void SortedFloats::grow() {
   room_ *= 2;
 }
 
-namespace {
-constexpr float kEmptyMin = 1e9f;  // value of an unfilled low place (us)
-constexpr float kEmptyMax = 0.0f;  // value of an unfilled high place (us)
-}  // namespace
-
 void setOn::clear() {
   min1 = kEmptyMin;
   max1 = max2 = kEmptyMax;

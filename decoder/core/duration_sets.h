@@ -13,6 +13,9 @@
 
 namespace vespin {
 
+constexpr float kEmptyMin = 1e9f;  // value of an unfilled low place (us)
+constexpr float kEmptyMax = 0.0f;  // value of an unfilled high place (us)
+
 // Statistics of the on durations of a frame.
 struct setOn {
   float min1;  // smallest, 1e9 when empty
@@ -146,6 +149,30 @@ struct setBurst : public SortedFloats {
   // The value insert adds to the sorted set for the burst p[0] + p[1].
   static float sumOf(const float* p) {
     return static_cast<float>(static_cast<double>(p[0]) + p[1]);
+  }
+
+  // The smallest, largest and second largest (counting repeats) of the
+  // bursts from `first` up to `end` (not included), as a set of just them
+  // holds them; for the needs that are checked before the set is brought
+  // up to a frame end.
+  struct Extremes {
+    float min1, max1, max2;
+  };
+  static Extremes extremesOf(const float* first, const float* end) {
+    Extremes e{kEmptyMin, kEmptyMax, kEmptyMax};
+    for (const float* p = first; p < end; p += 2) {
+      const float b = sumOf(p);
+      if (b < e.min1) e.min1 = b;
+      if (b > e.max2) {
+        if (b > e.max1) {
+          e.max2 = e.max1;
+          e.max1 = b;
+        } else {
+          e.max2 = b;
+        }
+      }
+    }
+    return e;
   }
 
  private:

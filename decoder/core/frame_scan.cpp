@@ -19,7 +19,9 @@ namespace vespin {
 
 namespace {
 constexpr unsigned kAllTests = (1u << Signal::kTests) - 1;  // one bit each
-constexpr int kMaxFrameBursts = 100;   // longest frame the scan offers
+constexpr int kMaxFrameBursts = 100;  // longest frame the scan offers
+static_assert(kMaxFrameBursts < NeedsIndex::kTabledLengths,
+              "the lengths the scan grows a frame to are tabled");
 constexpr float kFirstLeftGap = 1e9f;  // us: "gap" before the first burst
 constexpr float kLongLeadOn = 14000;   // us: an on this long starts a frame
 using namespace ctxword;
@@ -238,6 +240,19 @@ class EndMasks {
     m_.resize(static_cast<size_t>(s.nSingle + 2 * s.nRepeat) + 1);
     masks_ = m_.data();
   }
+  // The tests whose end needs a frame ending after burst j may meet.
+  // Worked out for every burst when first asked.
+  unsigned laterThan(int j) {
+    if (later_ == nullptr) {
+      const int last = s_.nSingle + 2 * s_.nRepeat - 1;  // last stored burst
+      upTo(last);
+      std::vector<unsigned>& later = laterBuffer();
+      later.assign(static_cast<size_t>(last) + 2, 0);
+      for (int k = last; k >= 1; --k) later[k] = later[k + 1] | masks_[k];
+      later_ = later.data();
+    }
+    return later_[j + 1];
+  }
   // The masks of the bursts up to j (a stored burst), indexed by burst;
   // those of burst 1 on are worked out (every frame has two bursts).
   const unsigned* upTo(int j) {
@@ -255,11 +270,58 @@ class EndMasks {
     static thread_local std::vector<unsigned> masks;
     return masks;
   }
+  static std::vector<unsigned>& laterBuffer() {
+    static thread_local std::vector<unsigned> later;
+    return later;
+  }
   const Signal& s_;
   const NeedsIndex& needs_;
   std::vector<unsigned>& m_;
+  const unsigned* later_ = nullptr;  // [j]: the masks of bursts j on, or'd
   unsigned* masks_;
   int filled_ = 1;  // masks [1, filled_) are worked out
+};
+
+// The needs of a frame start that depend only on the gap in front of it and
+// its first two bursts (NeedsIndex::lackingAtStart and the framing
+// thresholds of StartNeeds), kept for the last few starts of a scan: the
+// starts of a signal come in a few shapes of burst.
+class StartMemo {
+ public:
+  struct Masks {
+    unsigned atStart;      // NeedsIndex::lackingAtStart
+    unsigned framedShort;  // StartNeeds::framedShortOf the gap in front
+  };
+  Masks of(const Signal& s, const NeedsIndex& needs,
+           const StartNeeds& startNeeds) {
+    const float* p = s.pFrame;
+    const Key key{{s.leftGap, p[0], p[1], p[2], p[3]}};
+    for (int k = 0; k < count_; ++k)
+      if (entries_[k].key == key) return entries_[k].masks;
+    Entry& e = entries_[next_];
+    next_ = (next_ + 1) % kEntries;
+    if (count_ < kEntries) ++count_;
+    e.key = key;
+    e.masks = {needs.lackingAtStart(s), startNeeds.framedShortOf(s.leftGap)};
+    return e.masks;
+  }
+
+ private:
+  static constexpr int kEntries = 4;
+  struct Key {
+    float v[5];
+    bool operator==(const Key& o) const {
+      for (int k = 0; k < 5; ++k)
+        if (!(v[k] == o.v[k])) return false;
+      return true;
+    }
+  };
+  struct Entry {
+    Key key;
+    Masks masks;
+  };
+  Entry entries_[kEntries];
+  int count_ = 0, next_ = 0;
 };
 
 // The skipping scan: the same as the plain scan with the needs of Funcs,
@@ -267,10 +329,12 @@ class EndMasks {
 // before the sets are brought up to it, so the sets of a frame start are
 // grown only as far as its last frame end with a test to run.
 bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
-                       EndMasks& ends, bool growing) {
+                       EndMasks& ends, StartMemo& starts, bool growing) {
   int len = s.nFrameL;
   FrameGrowth growth(s, len, true);
-  const unsigned atStart = needs.lackingAtStart(s);
+  const StartNeeds& startNeeds = StartNeeds::get();
+  const StartMemo::Masks startMasks = starts.of(s, needs, startNeeds);
+  const unsigned atStart = startMasks.atStart;
   // The total (without the last burst's on) and the longest burst and off
   // of the frame, kept at a few operations a burst as the sets would hold
   // them (the same operations in the same order), so that the needs are
@@ -284,45 +348,69 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
   // Tests whose needs this start lacks at every frame end from here on (at
   // first those whose framing threshold the gap in front falls short of),
   // and those it lacks until the total reaches a minimum.
-  const StartNeeds& startNeeds = StartNeeds::get();
   StartNeeds::Outlook lacks;
-  lacks.lasting = startNeeds.framedShortOf(s.leftGap);
+  lacks.lasting = startMasks.framedShort;
   unsigned live = kAllTests & ~atStart & ~lacks.lasting &
                   needs.allowedAtLevel(s.nPreemptLevel);
+  const unsigned notOverBursts = ~needs.gapOverBursts();
+  // The tests whose length needs the frame meets: after the first length,
+  // which may resume a longer frame, the lengths are tabled.
+  unsigned allowed = needs.allowedAt(len);
   for (;;) {
-    unsigned run = needs.allowedAt(len) & live & endMask[i + len - 1];
+    // The cheap checks first: the end masks, the longest burst against the
+    // trailing gap and the minimum totals of the start.
+    unsigned run = allowed & live & endMask[i + len - 1];
+    const float gap = p[1];
+    if (gap < longestBurst) run &= notOverBursts;
+    const float endTotal = total + p[0];
+    if (lacks.belowMin != 0 && static_cast<double>(endTotal) < lacks.until)
+      run &= ~lacks.belowMin;
     if (run != 0) {
-      const float gap = p[1];
-      if (gap < longestBurst) run &= ~needs.gapOverBursts();
       // What the end masks, the longest burst and the gap in front leave to
       // check are the residual needs.
       unsigned checked = run & startNeeds.residual();
       if (checked != 0) {
-        const float endTotal = total + p[0];
+        // Tests short of a minimum total are still in only once the total
+        // has reached it.
         if ((checked & lacks.belowMin) != 0) {
-          if (static_cast<double>(endTotal) < lacks.until) {
-            run &= ~lacks.belowMin;
-            checked &= ~lacks.belowMin;
-          } else {
-            lacks.belowMin = 0;
-            lacks.until = std::numeric_limits<double>::infinity();
-          }
+          lacks.belowMin = 0;
+          lacks.until = std::numeric_limits<double>::infinity();
         }
         const unsigned lack = startNeeds.lacking(
             checked, std::min(s.leftGap, gap), endTotal, longestOff);
         if (lack != 0) {
           run &= ~lack;
-          startNeeds.outlook(lack, s.leftGap, endTotal, longestOff, growing,
-                             lacks);
+          // A copy goes to outlook, so that the scan's own stays in
+          // registers.
+          StartNeeds::Outlook o = lacks;
+          startNeeds.outlook(lack, s.leftGap, endTotal, longestOff, growing, o);
+          lacks = o;
           live &= ~lacks.lasting;
+        }
+      }
+      // The tests' own needs; when a lasting one is lacking, whether any
+      // test is left that a later frame end of the start could run.
+      const unsigned own = run & needs.ownTests();
+      if (own != 0) {
+        const unsigned lack = needs.lackingOwn(own, s, p, longestBurst);
+        run &= ~lack;
+        if (const unsigned lasting = lack & needs.lastingTests()) {
+          lacks.lasting |= lasting;
+          live &= ~lasting;
+          if ((live & needs.allowedFrom(len + 1) &
+               ends.laterThan(i + len - 1)) == 0 &&
+              run == 0) {
+            s.nDecoder = 0;  // as every frame end the scan passes leaves it
+            return false;
+          }
         }
       }
       // The longest burst against the first is looked at test by test.
       const unsigned perFirst = run & needs.perFirstTests();
       if (perFirst != 0) {
         const FrameEnd end{
-            len,          s.nPreemptLevel, gap,        std::min(s.leftGap, gap),
-            total + p[0], longestBurst,    longestOff, p + 1 < onceEnd,
+            len,       s.nPreemptLevel, gap,        std::min(s.leftGap, gap),
+            endTotal,  longestBurst,    longestOff, p + 1 < onceEnd,
             firstBurst};
         run &= ~needs.lackingOf(perFirst, end);
       }
@@ -336,6 +424,7 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
     }
     s.nDecoder = 0;
     if (++len > maxLen) return false;
+    allowed = needs.allowedAtTabled(len);
     // The last burst becomes an interior one.
     total += p[0];
     total += p[1];
@@ -374,6 +463,7 @@ void Signal::scanFrames() {
   const NeedsIndex* needs = pFuncs == Funcs ? &NeedsIndex::get() : nullptr;
   EndMasks endMasks(*this, NeedsIndex::get());
   EndMasks* ends = needs && skipping ? &endMasks : nullptr;
+  StartMemo startMemo;
   // Whether totals only grow with the frame: no stored duration is negative.
   const bool growing =
       ends == nullptr || std::none_of(pDuration, pDuration + 2 * stored,
@@ -384,9 +474,9 @@ void Signal::scanFrames() {
     // A resumed frame must lie inside the stored bursts.
     if (canStartFrame(*this, i) && nFrameL <= stored - i) {
       const int maxLen = std::min(stored - i, kMaxFrameBursts);
-      const bool found =
-          ends ? scanFrameSkipping(*this, i, maxLen, *needs, *ends, growing)
-               : scanFramePlain(*this, i, maxLen, needs);
+      const bool found = ends ? scanFrameSkipping(*this, i, maxLen, *needs,
+                                                  *ends, startMemo, growing)
+                              : scanFramePlain(*this, i, maxLen, needs);
       if (found) return;
       sOn.clear();
       sOff.clear();

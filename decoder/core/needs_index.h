@@ -46,6 +46,7 @@ struct FrameEnd {
 
 class NeedsIndex {
  public:
+  static constexpr int kTabledLengths = 256;  // lengths of allowedAtTabled
   NeedsIndex();
 
   // The index of the needs of Funcs.
@@ -67,6 +68,27 @@ class NeedsIndex {
   // those of its length, the preemption level and its start.
   unsigned lackingOf(unsigned tests, const FrameEnd& f) const;
 
+  // The tests with needs of their own (FrameNeeds::lasting and checked),
+  // and those among them whose needs are lasting.
+  unsigned ownTests() const { return ownTests_; }
+  unsigned lastingTests() const { return lastingTests_; }
+  // The tests among `tests` (ones with needs of their own) whose own needs
+  // the frame of s ending with burst `last` and with this longest burst
+  // lacks.
+  unsigned lackingOwn(unsigned tests, const Signal& s, const float* last,
+                      float longestBurst) const {
+    unsigned m = 0;
+    for (unsigned t = tests; t != 0; t &= t - 1) {
+      const int k = __builtin_ctz(t);
+      if (own_[k](s, last, longestBurst)) m |= 1u << k;
+    }
+    return m;
+  }
+  // The tests whose length needs some frame of L bursts or more meets.
+  unsigned allowedFrom(int L) const {
+    return L >= 0 && L < kTabledLengths ? allowedFrom_[L] : longAllowed_;
+  }
+
   // The tests with a need of the longest burst against the first.
   unsigned perFirstTests() const { return perFirstTests_; }
   // The tests that need a trailing gap as long as the longest burst.
@@ -76,6 +98,8 @@ class NeedsIndex {
   unsigned allowedAt(int L) const {
     return L >= 0 && L < kTabledLengths ? ~byLength_[L] : ~lengthMask(L);
   }
+  // The same for a length the table holds (0 <= L < kTabledLengths).
+  unsigned allowedAtTabled(int L) const { return ~byLength_[L]; }
   // The tests that a preemption of this level does not rule out.
   unsigned allowedAtLevel(int level) const {
     return ~byLevel_[level < 0 ? 0 : level < kTabledLevels ? level : 3];
@@ -102,7 +126,6 @@ class NeedsIndex {
   }
 
  private:
-  static constexpr int kTabledLengths = 256;
   static constexpr int kTabledLevels = 4;  // levels above 3 act like 3
 
   // Thresholds of one kind of need, ascending, with the tests that need at
@@ -133,6 +156,12 @@ class NeedsIndex {
   }
 
   unsigned byLength_[kTabledLengths];
+  // For allowedFrom: the tests allowed at a length from L on, and those
+  // allowed at some length beyond the table.
+  unsigned allowedFrom_[kTabledLengths];
+  unsigned longAllowed_ = 0;
+  unsigned ownTests_ = 0, lastingTests_ = 0;
+  Signal::FrameNeeds::OwnCheck own_[Signal::kTests] = {};
   Thresholds gaps_, framed_, left_, totals_, negTotals_, onceGaps_;
   unsigned perOffTests_ = 0, perFirstTests_ = 0;
   // For lackingAtStart: the bounds of the first on, the first burst and

@@ -20,6 +20,20 @@ constexpr int kPadding = 4;            // zero floats after the data
 // once part, the repeat part and its copy stay well inside int.
 constexpr long long kMaxBursts = INT_MAX / 4;
 
+// Whether short signals are stored in the Signal itself. Not under the
+// address sanitizer, which bounds reads of a heap block exactly.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kStoreLocally = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kStoreLocally = false;
+#else
+constexpr bool kStoreLocally = true;
+#endif
+#else
+constexpr bool kStoreLocally = true;
+#endif
+
 // The negation of an option input below -1, without overflow.
 int optionValue(int input) { return input == INT_MIN ? INT_MAX : -input; }
 }  // namespace
@@ -92,7 +106,9 @@ Signal::Signal(unsigned int* context, int* bursts, int freq,
   const long long storedBursts = S + 2LL * R + E;
   if (storedBursts > kMaxBursts) throw std::length_error("signal too long");
   const size_t floats = static_cast<size_t>(2 * storedBursts + kPadding);
-  pDuration = new float[floats];
+  const bool local =
+      kStoreLocally && floats <= static_cast<size_t>(kLocalFloats);
+  pDuration = local ? localStore : new float[floats];
   pStoredEnd = pDuration + floats;
 
   const long long given = 2LL * (S + R);
@@ -114,7 +130,9 @@ Signal::Signal(unsigned int* context, int* bursts, int freq,
   pEnd = pRepeat2 + 2 * nRepeat;
 }
 
-Signal::~Signal() { delete[] pDuration; }
+Signal::~Signal() {
+  if (pDuration != localStore) delete[] pDuration;
+}
 
 int Signal::getFreq(int start, int end) {
   if (pFreqData == nullptr) return 0;

@@ -86,6 +86,16 @@ class Signal {
     // higher (for the upper) of its exact sum and the set's value of it. At
     // most one burst of the set lies below sBurst.min2, and one above max2.
     double minSecondPerFirst = 0, maxSecondPerFirst = 0;  // 0: none
+    // A need the test checks itself: given the frame's start (pFrame and
+    // leftGap are set), its last burst and its longest burst (as the burst
+    // set holds it), true when the frame lacks it. The duration sets and
+    // the frame end are not set when it is called: a check works out what
+    // else it needs from the durations. A lasting one stays lacking at
+    // every longer frame of a start once a frame of it lacks it.
+    using OwnCheck = bool (*)(const Signal& s, const float* last,
+                              float longestBurst);
+    OwnCheck lacksForGood = nullptr;  // lasting
+    OwnCheck lacksHere = nullptr;     // at this frame end
 
     constexpr FrameNeeds bursts(int lo, int hi = 1 << 30) const {
       FrameNeeds n = *this;
@@ -167,6 +177,16 @@ class Signal {
       FrameNeeds n = *this;
       n.minPerFirst = lo;
       n.maxPerFirst = hi;
+      return n;
+    }
+    constexpr FrameNeeds lasting(OwnCheck check) const {
+      FrameNeeds n = *this;
+      n.lacksForGood = check;
+      return n;
+    }
+    constexpr FrameNeeds checked(OwnCheck check) const {
+      FrameNeeds n = *this;
+      n.lacksHere = check;
       return n;
     }
     // Whether a frame of L bursts can meet the length needs.
@@ -332,6 +352,10 @@ class Signal {
   const int* pCallerBursts = nullptr;  // the caller's durations
   bool optionsGiven = false;    // the caller gave a device or sub-device option
   bool frameCountRead = false;  // a test read nFrames (see rescan_memo.h)
+  // Room for the stored floats of most signals, so that their calls do not
+  // allocate; pDuration points here or at a heap block of its own.
+  static constexpr int kLocalFloats = 512;
+  float localStore[kLocalFloats];
 
   // True when p points at a stored float: the durations, the repeat copy,
   // the extra part or one of the four trailing zeros. Look-ups that fail it

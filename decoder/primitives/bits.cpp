@@ -33,6 +33,22 @@ void stepBurst(const Signal& s, float*& p) {
   p = (s.pStoredEnd - p > 2) ? p + 2 : s.pStoredEnd;
 }
 
+// True when the count bursts from p lie in the store, so that a decoder
+// reads them without the checks of storedOr0 and stepBurst: each step then
+// advances by a whole burst, as stepBurst does there.
+bool storedBursts(const Signal& s, const float* p, int count) {
+  return count > 0 && s.isStored(p) && s.pStoredEnd - p >= 2LL * count;
+}
+
+// Reverses the 32 bits of v.
+unsigned reverse32(unsigned v) {
+  v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+  v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
+  v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
+  v = ((v >> 8) & 0x00FF00FFu) | ((v & 0x00FF00FFu) << 8);
+  return (v >> 16) | (v << 16);
+}
+
 void append(Signal& s, bool bit) {
   if (bit)
     s.cBits[s.nBit >> 3] |= static_cast<unsigned char>(1 << (s.nBit & 7));
@@ -95,14 +111,26 @@ void Signal::makeMsb() {
 int Signal::msb(int value, int count) {
   if (count <= 0) return 0;
   if (count > 32) count = 32;
-  unsigned in = static_cast<unsigned>(value), out = 0;
-  for (int j = 0; j < count; ++j, in >>= 1) out = (out << 1) | (in & 1);
-  return static_cast<int>(out);
+  // The low count bits, reversed, end up in the top count bits.
+  return static_cast<int>(reverse32(static_cast<unsigned>(value)) >>
+                          (32 - count));
 }
 
 void Signal::decodeX(int nCount) {
   VESPIN_CAPACITY(nBit + nCount <= kBufferBits,
                   "nBit+nCount <= sizeof(cBits)*8");
+  if (storedBursts(*this, pBit, nCount)) {
+    const float sp = split;
+    const float* p = pBit;
+    int n = nBit;
+    for (int k = 0; k < nCount; ++k, ++n) {
+      const float below = sp - p[2 * k];  // float on purpose
+      if (below < 0) cBits[n >> 3] |= static_cast<unsigned char>(1 << (n & 7));
+    }
+    nBit = n;
+    pBit += 2 * nCount;
+    return;
+  }
   for (int k = 0; k < nCount; ++k) {
     const float below = split - storedOr0(*this, pBit);  // float on purpose
     append(*this, below < 0);
@@ -113,6 +141,18 @@ void Signal::decodeX(int nCount) {
 void Signal::decodeX2(int nCount) {
   VESPIN_CAPACITY(nBit + nCount <= kBufferBits,
                   "nBit+nCount <= sizeof(cBits)*8");
+  if (storedBursts(*this, pBit, nCount)) {
+    const float sp = split;
+    const float* p = pBit;
+    int n = nBit;
+    for (int k = 0; k < nCount; ++k, ++n) {
+      const double burst = static_cast<double>(p[2 * k]) + p[2 * k + 1];
+      if (burst > sp) cBits[n >> 3] |= static_cast<unsigned char>(1 << (n & 7));
+    }
+    nBit = n;
+    pBit += 2 * nCount;
+    return;
+  }
   for (int k = 0; k < nCount; ++k) {
     const double burst = static_cast<double>(storedOr0(*this, pBit)) +
                          storedOr0(*this, pBit + 1);

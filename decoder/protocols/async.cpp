@@ -45,9 +45,13 @@ struct AsyncSearch {
   int charBits;
   int minBits;
   long budget;
-  float minBit = 0, maxBit = 0;  // the bit time range of the explanation
+  int maxBits = kMaxChars * charBits;  // bit positions cBits holds
+  float minBit = 0, maxBit = 0;        // the bit time range of the explanation
 
-  int step(const float* p, int bitPos, int runMask, double minT, double maxT);
+  // One duration: p at bit position bitPos, which is bit h of its
+  // character (bitPos % charBits); off when p is an off of the frame.
+  int step(const float* p, int bitPos, int h, bool off, int runMask,
+           double minT, double maxT);
   int finish(int bitPos, int runMask, double minT, double maxT, int hi,
              int limit);
 };
@@ -66,11 +70,9 @@ int AsyncSearch::finish(int bitPos, int runMask, double minT, double maxT,
   return n;
 }
 
-int AsyncSearch::step(const float* p, int bitPos, int runMask, double minT,
-                      double maxT) {
-  if (bitPos >= kMaxChars * charBits || --budget < 0) return 0;
-  int h = bitPos % charBits;
-  bool off = ((p - s.pFrame) & 1) != 0;
+int AsyncSearch::step(const float* p, int bitPos, int h, bool off, int runMask,
+                      double minT, double maxT) {
+  if (bitPos >= maxBits || --budget < 0) return 0;
   // An on may not cover a stop bit; an off may run to the character's end.
   int limit = off ? charBits - h : kDataEnd - h;
   double r = *p;
@@ -85,7 +87,9 @@ int AsyncSearch::step(const float* p, int bitPos, int runMask, double minT,
     double u = std::max(minT, r / (i + kRunSlack));
     double v = std::min(maxT, r / (i - kRunSlack));
     if (v < u) continue;
-    int res = step(p + 1, bitPos + i, runMask | (1 << i), u, v);
+    // i is at most limit, so the run ends at the character's end at most.
+    const int next = h + i == charBits ? 0 : h + i;
+    int res = step(p + 1, bitPos + i, next, !off, runMask | (1 << i), u, v);
     if (res == 0) continue;
     if (!off) {  // the on's bits are 0 (the start bit has no data bit)
       unsigned keep = ((((255u << i) + 1) << h) - 1) >> 1;
@@ -115,7 +119,8 @@ int Signal::decodeAsync(float* p, int bitPos, int runMask, double minT,
       charBits > kMaxCharBits)
     return 0;
   AsyncSearch search{*this, charBits, minBits, kSearchBudget};
-  const int n = search.step(p, bitPos, runMask, minT, maxT);
+  const int n = search.step(p, bitPos, bitPos % charBits,
+                            ((p - pFrame) & 1) != 0, runMask, minT, maxT);
   if (n != 0 && minBit != nullptr) *minBit = search.minBit;
   if (n != 0 && maxBit != nullptr) *maxBit = search.maxBit;
   return n;

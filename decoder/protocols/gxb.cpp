@@ -26,16 +26,33 @@ bool shapeFits(const FrameView& f) {
   return b.midHigh >= kMinStep * b.min1 && b.max1 <= kMaxSpread * b.midHigh;
 }
 
+// Whether shapeFits declines the frame ending with burst `last` for its
+// start burst, which must be the single shortest: when another burst is no
+// longer, the second shortest is the shortest, which is the upper end of
+// the widest gap only when every burst is of one length, and such a frame
+// meets the step and spread bounds only at 0 us.
+bool startNotSingleShortest(const Signal& s, const float* last, float) {
+  const float first = setBurst::sumOf(s.pFrame);
+  bool shorter = false, allZero = first == 0;
+  for (const float* p = s.pFrame + 2; p < last; p += 2) {
+    const float b = setBurst::sumOf(p);
+    shorter = shorter || b <= first;
+    allZero = allZero && b == 0;
+  }
+  return shorter && !allZero;
+}
+
 }  // namespace
 
-// Needs of tryGXB: the frame length of shapeFits, and its step from the
-// start burst, the single shortest, to the data bursts (the second burst
-// and the longest among them).
+// Needs of tryGXB: the frame length of shapeFits, its step from the start
+// burst, the single shortest, to the data bursts (the second burst and the
+// longest among them), and that the start burst is the single shortest.
 const Signal::FrameNeeds Signal::needsGXB =
     Signal::FrameNeeds()
         .length(kBursts)
         .longestBurstPerFirst(kMinStep, 0)
-        .secondBurstPerFirst(kMinStep, 0);
+        .secondBurstPerFirst(kMinStep, 0)
+        .checked(startNotSingleShortest);
 
 void Signal::tryGXB() {
   if (!shapeFits(view())) return;

@@ -58,12 +58,24 @@ bool readBits(Signal& s) {
   }
 }
 
+// Whether trySomfy declines every frame of the start of s from the one
+// ending with burst `last` on by its lead-in, which must be kLeadFactor
+// times the second longest burst: that only grows with the frame.
+bool leadInFailsForGood(const Signal& s, const float* last, float) {
+  const float lead = s.pFrame[0] + s.pFrame[1];
+  const double m = setBurst::extremesOf(s.pFrame, last).max2;
+  return lead < kLeadFactor * m;
+}
+
 }  // namespace
 
-// Needs of trySomfy: its frame lengths and a trailing gap no shorter than
-// the longest burst.
+// Needs of trySomfy: its frame lengths, a trailing gap no shorter than the
+// longest burst, and its lead-in against the other bursts.
 const Signal::FrameNeeds Signal::needsSomfy =
-    Signal::FrameNeeds().bursts(kMinBursts, kMaxBursts).gapOverLongestBurst();
+    Signal::FrameNeeds()
+        .bursts(kMinBursts, kMaxBursts)
+        .gapOverLongestBurst()
+        .lasting(leadInFailsForGood);
 
 void Signal::trySomfy() {
   const FrameView f = view();

@@ -35,6 +35,8 @@ constexpr double kHalfBonus = 0.05;      // fit bonus of a half whose sum holds
 constexpr double kBalanceSlack = 0.0001;  // units: deviations balanced
 constexpr int kBalanceRounds = 64;        // never reached: one or two suffice
 constexpr int kNibbleClamp = 1000;        // readings of bursts far off the unit
+// Below this, a positive value's truncation to int is its floor.
+constexpr double kTruncatable = 2147483647.0;
 
 constexpr int kLongFrame = 18;    // bursts: longer frames carry more
 constexpr int kFixedNibble = 15;  // P[3] of a valid frame
@@ -45,6 +47,15 @@ constexpr int kFinalToggle = 9;   // P[10] of a final frame
 constexpr int kUsualOem = 0x44;   // OEM code that is not reported
 constexpr int kVelodyneSum = 7;   // half sums of a Velodyne frame
 
+// std::floor(x). The unit fit rounds positive counts of a few units: for
+// them truncation is the floor, and costs a fraction of std::floor's
+// handling of every double.
+double floorOf(double x) {
+  if (x > 0 && x < kTruncatable)
+    return static_cast<double>(static_cast<int>(x));
+  return std::floor(x);
+}
+
 bool isNibble(int v) { return v >= 0 && v <= 15; }
 int mod16(int v) { return ((v % 16) + 16) % 16; }
 
@@ -52,7 +63,7 @@ int mod16(int v) { return ((v % 16) + 16) % 16; }
 // burst far off every nibble gives a value outside 0..15, clamped so that
 // it stays an ordinary int.
 int nibbleOf(double burst, double scale) {
-  double v = std::floor(burst * scale - kUnitsOfZero);
+  double v = floorOf(burst * scale - kUnitsOfZero);
   if (!(v > -kNibbleClamp)) return -kNibbleClamp;  // also NaN
   if (v > kNibbleClamp) return kNibbleClamp;
   return static_cast<int>(v);
@@ -110,7 +121,7 @@ struct Xmp {
   bool accept();
   void loadPrimary();
   bool fitUnit();
-  double balance(double& s) const;
+  double balance(double& s, double* R) const;
   double burstAt(long i) const { return double(d[i]) + d[i + 1]; }
   int nibAt(long i) const { return nibbleOf(burstAt(i), bestS); }
   void loadBursts(long base, int count);
@@ -195,14 +206,17 @@ void Xmp::loadPrimary() {
 }
 
 // Raises s until the most negative rounding deviation and the largest
-// positive one are equal and opposite; returns the largest deviation.
-double Xmp::balance(double& s) const {
+// positive one are equal and opposite; returns the largest deviation. R
+// holds the rounded unit counts of D at s on entry; the call reuses it.
+double Xmp::balance(double& s, double* R) const {
   double maxDev = 0;
   for (int round = 0; round < kBalanceRounds; ++round) {
     double minDev = 0, xMin = 0;
     maxDev = 0;
+    if (round > 0)
+      for (int i = n - 1; i >= 0; --i) R[i] = floorOf(D[i] * s + 0.5);
     for (int i = n - 1; i >= 0; --i) {
-      double dev = D[i] * s - std::floor(D[i] * s + 0.5);
+      double dev = D[i] * s - R[i];
       if (dev > maxDev)
         maxDev = dev;
       else if (dev < minDev) {
@@ -213,7 +227,7 @@ double Xmp::balance(double& s) const {
     if (maxDev + minDev >= -kBalanceSlack) break;
     double delta = 1.0;
     for (int i = n - 1; i >= 0; --i) {
-      double up = std::floor(D[i] * s + 0.5) - D[i] * s - minDev;
+      double up = R[i] - D[i] * s - minDev;
       delta = std::min(delta, up / (D[i] + xMin));
     }
     s += delta;
@@ -232,8 +246,9 @@ bool Xmp::fitUnit() {
   for (;;) {
     double bonus = 0, next = 999.0;
     int half = 0;
+    double R[16];  // the rounded unit counts at s
     for (int i = n - 1; i >= 0; --i) {
-      double r = std::floor(D[i] * s + 0.5);
+      double r = R[i] = floorOf(D[i] * s + 0.5);
       if (r > kMaxUnits) return scored;
       half += static_cast<int>(r);
       next = std::min(next, (r + kNextRounding) / D[i]);
@@ -243,7 +258,7 @@ bool Xmp::fitUnit() {
         if (excess % 16 == 0 && (i == 0 || n == 16)) bonus -= kHalfBonus;
       }
     }
-    double maxDev = balance(s);
+    double maxDev = balance(s, R);
     if (maxDev + bonus < best) {
       best = maxDev + bonus;
       bestDev = maxDev;

@@ -126,13 +126,24 @@ void genericXX(Signal& s) {
     s.out.misc.appendF("%02X", s.cBits[k]);
 }
 
+// Whether screen declines every frame of the start of s from the one
+// ending with burst `last` on, by the lead-in's off against the second
+// longest burst or by the longest burst against the shortest: the longest
+// bursts only grow with the frame and the shortest only falls.
+bool screenFailsForGood(const Signal& s, const float* last, float) {
+  const setBurst::Extremes b = setBurst::extremesOf(s.pFrame, last);
+  return !(s.pFrame[1] > b.max2) || !(b.max1 <= 4 * b.min1);
+}
+
 }  // namespace
 
-// Needs of tryXX: the frame length, trailing gap and preemption of screen.
+// Needs of tryXX: the frame length, trailing gap and preemption of screen,
+// and its bounds of the lead-in and of the burst lengths.
 const Signal::FrameNeeds Signal::needsXX = Signal::FrameNeeds()
                                                .bursts(kMinBursts, kMaxBursts)
                                                .gapOverLongestBurst()
-                                               .preemptAtMost(kMaxPreemptLevel);
+                                               .preemptAtMost(kMaxPreemptLevel)
+                                               .lasting(screenFailsForGood);
 
 void Signal::tryXX() {
   if (!screen(*this) || !decodeFrame(*this)) return;

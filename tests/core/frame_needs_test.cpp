@@ -133,4 +133,96 @@ TEST(FrameNeeds, LongestBurstPerFirstAtTheEnd) {
   }
 }
 
+// The gap test's own lasting need: no lead-in candidate in front of the
+// start can qualify and the gap in front is not above T (twice the longest
+// burst less the first, 1120 us here), checked with each bound just met
+// and just missed.
+TEST(FrameNeeds, GapLeadInsMissingForGood) {
+  struct Case {
+    std::vector<int> front;  // the bursts in front of the frame
+    float longest;
+    bool lacks;
+  } cases[] = {
+      // A first burst in front: a lead-in when longer than every burst.
+      {{560, 1690}, 2250, true},
+      {{561, 1690}, 2250, false},
+      // Not a lead-in; the gap in front at T (8880 us) or above it.
+      {{-5000, 8880}, 5000, true},
+      {{-5000, 8881}, 5000, false},
+      // A lead-in candidate whose own gap in front is at T or above it.
+      {{560, 8880, 4000, 2000}, 5000, true},
+      {{560, 8881, 4000, 2000}, 5000, false},
+      // A frame at the first burst has no gap in front to go by.
+      {{}, 5000, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> d = c.front;
+    for (int k = 0; k < 8; ++k) d.insert(d.end(), {560, 560});
+    d.insert(d.end(), {560, 100000});
+    const int start = static_cast<int>(c.front.size()) / 2;
+    SignalOver s(d, static_cast<int>(d.size()) / 2, 0);
+    s.frame(start, 9);
+    EXPECT_EQ(Signal::Needs[kTestGap]->lacksForGood(*s, nullptr, c.longest),
+              c.lacks)
+        << c.front.size() << " " << (c.front.empty() ? 0 : c.front[1]);
+  }
+}
+
+// The lasting needs of XX (the lead-in's off above every burst but the
+// longest, the longest at most four times the shortest) and Somfy (a
+// lead-in of 1.6 times the second longest burst), on a frame of a lead-in
+// and three bursts of 1000 us, each bound just met and just missed.
+TEST(FrameNeeds, LeadInsOfXXAndSomfyLackedForGood) {
+  struct Case {
+    int test, leadOn, leadOff;
+    bool lacks;
+  } cases[] = {
+      {kTestXX, 100, 1001, false},  // the off above the second longest
+      {kTestXX, 100, 1000, true},
+      {kTestXX, 100, 3900, false},  // the longest four times the shortest
+      {kTestXX, 101, 3900, true},
+      {kTestSomfy, 100, 1500, false},  // 1.6 times the second longest
+      {kTestSomfy, 100, 1499, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> d = {c.leadOn, c.leadOff};
+    for (int k = 0; k < 3; ++k) d.insert(d.end(), {500, 500});
+    d.insert(d.end(), {500, 100000});
+    SignalOver s(d, static_cast<int>(d.size()) / 2, 0);
+    s.frame(0, 5);
+    const float* last = s->pFrame + 2 * 4;
+    EXPECT_EQ(Signal::Needs[c.test]->lacksForGood(*s, last, 0), c.lacks)
+        << c.test << " " << c.leadOn << "+" << c.leadOff;
+  }
+}
+
+// GXB's check of its start burst, which must be the single shortest of a
+// frame of 15 bursts (a start burst and data bursts of 1500 us but one):
+// a data burst as short as the start burst, or one just longer, and the
+// frame whose bursts are all of 0 us, which the rest of the test decides.
+TEST(FrameNeeds, GxbStartBurstTheSingleShortest) {
+  struct Case {
+    int startOn, startOff, otherOn, otherOff;
+    bool lacks;
+  } cases[] = {
+      {500, 500, 500, 500, true},   // a data burst as short as the start
+      {500, 500, 500, 501, false},  // just longer
+      {500, 500, 400, 500, true},   // shorter
+      {0, 0, 0, 0, false},          // every burst of 0 us
+      {0, 0, 100, -200, true},      // one below the start burst of 0 us
+  };
+  for (const Case& c : cases) {
+    std::vector<int> d = {c.startOn, c.startOff, c.otherOn, c.otherOff};
+    for (int k = 0; k < 12; ++k)
+      d.insert(d.end(), {c.startOn == 0 ? 0 : 500, c.startOn == 0 ? 0 : 1000});
+    d.insert(d.end(), {500, 100000});
+    SignalOver s(d, static_cast<int>(d.size()) / 2, 0);
+    s.frame(0, 15);
+    const float* last = s->pFrame + 2 * 14;
+    EXPECT_EQ(Signal::Needs[kTestGXB]->lacksHere(*s, last, 0), c.lacks)
+        << c.startOn << "+" << c.startOff << " " << c.otherOn << "+"
+        << c.otherOff;
+  }
+}
+
 }  // namespace

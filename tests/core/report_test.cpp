@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -81,6 +86,110 @@ TEST(Text, FormattedWritesBuildTheText) {
   EXPECT_STREQ(t.str(), "AirB3-0A.FF.10");
   t.setF("E=%d", 5);  // a set replaces the whole text
   EXPECT_STREQ(t.str(), "E=5");
+}
+
+// The formatted writes give the C library's bytes, whether the text's own
+// formatter writes the conversions or hands them on: at the front of an
+// empty text and behind a prefix that leaves the conversion only part of
+// its room.
+template <typename... Args>
+void expectLikeSnprintf(const char* fmt, Args... args) {
+  for (size_t before : {size_t{0}, size_t{250}}) {
+    char expected[kTextSize];
+    const std::string prefix = chars(before);
+    std::snprintf(expected, sizeof expected, "%s", prefix.c_str());
+    std::snprintf(expected + before, sizeof expected - before, fmt, args...);
+    Buffer b;
+    Text t(b.bytes);
+    t.set(prefix.c_str());
+    t.appendF(fmt, args...);
+    EXPECT_STREQ(t.str(), expected) << fmt << " behind " << before;
+    EXPECT_TRUE(b.guardIntact()) << fmt;
+    if (before == 0) {
+      t.set("old");
+      t.setF(fmt, args...);
+      EXPECT_STREQ(t.str(), expected) << fmt;
+    }
+  }
+}
+
+TEST(Text, IntegerConversionsAreTheCLibrarys) {
+  const int ints[] = {0,     1,       -1,      9,       10,         -10,
+                      99,    100,     -100,    255,     256,        4095,
+                      65535, 1 << 24, INT_MAX, INT_MIN, INT_MIN + 1};
+  for (int v : ints) {
+    expectLikeSnprintf("%d", v);
+    expectLikeSnprintf("OBC2=%d", v);
+    expectLikeSnprintf("%03d", v);
+    expectLikeSnprintf("%3d", v);
+    expectLikeSnprintf("[%012d]", v);
+    expectLikeSnprintf("%X", v);
+    expectLikeSnprintf("%02X", v);
+    expectLikeSnprintf("%03X.%x", v, v);
+    expectLikeSnprintf("%u", static_cast<unsigned>(v));
+    expectLikeSnprintf("%d %u %X%%", v, static_cast<unsigned>(v), v);
+  }
+  expectLikeSnprintf("%u %X", UINT_MAX, UINT_MAX);
+  expectLikeSnprintf("%s-%s", "Async", "");
+  expectLikeSnprintf("100%% %s", chars(300).c_str());
+}
+
+TEST(Text, WholeNumberConversionIsTheCLibrarys) {
+  const double edge[] = {0.0,
+                         -0.0,
+                         0.4,
+                         -0.4,
+                         0.5,
+                         -0.5,
+                         1.5,
+                         2.5,
+                         -2.5,
+                         0.49999999999999994,
+                         1.0000000000000002,
+                         2.5000000000000004,
+                         4503599627370495.5,
+                         4503599627370497.0,
+                         9007199254740993.0,
+                         999999999999999872.0,  // just below 1e18
+                         1e18,
+                         -1e18,
+                         1e300,
+                         std::numeric_limits<double>::denorm_min(),
+                         std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN(),
+                         -std::numeric_limits<double>::quiet_NaN()};
+  for (double v : edge) expectLikeSnprintf("Gap-%.0f-%.0f-%d?", v, -v, 32);
+  // Every quarter and every tie from -2000 to 2000, and float values as the
+  // tests pass them.
+  for (int k = -8000; k <= 8000; ++k) {
+    expectLikeSnprintf("%.0f", k / 4.0);
+    expectLikeSnprintf("%.0f", double(float(k * 0.3f + 0.1f)));
+  }
+}
+
+TEST(Text, WholeNumbersFollowTheRoundingMode) {
+  const int modes[] = {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+  const int saved = std::fegetround();
+  for (int mode : modes) {
+    std::fesetround(mode);
+    for (double v : {-2.5, -1.2, -0.5, -0.2, 0.2, 0.5, 1.5, 2.7})
+      expectLikeSnprintf("%.0f", v);
+  }
+  std::fesetround(saved);
+}
+
+// Conversions the own formatter leaves to the C library, and formats it
+// rejects part of the way through.
+TEST(Text, OtherConversionsAreHandedOn) {
+  expectLikeSnprintf("%-4d|", 7);
+  expectLikeSnprintf("%+d %5s", 7, "ab");
+  expectLikeSnprintf("%c%c", 'N', 'E');
+  expectLikeSnprintf("%.1f %d", 2.25, 3);
+  expectLikeSnprintf("%.3d", 5);
+  expectLikeSnprintf("%ld", 1L << 40);
+  expectLikeSnprintf("%d %0120d", 1, 2);
+  expectLikeSnprintf("%d %.0d", 1, 0);
 }
 
 TEST(Text, CutKeepsAPrefix) {

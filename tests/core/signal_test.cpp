@@ -53,6 +53,21 @@ TEST(SignalLayout, ExtraPartMergesIntoTheOncePart) {
   EXPECT_EQ(s->hasRepeatPart, 1);
 }
 
+// Signals whose stored floats just fill the Signal's own room, and just
+// exceed it (then they are stored on the heap), are laid out alike.
+TEST(SignalLayout, AtTheEdgeOfTheLocalRoom) {
+  const int fits = (Signal::kLocalFloats - 4) / 2;  // bursts, once part only
+  for (int bursts : {fits, fits + 1}) {
+    SignalOver s(counting(2 * bursts), bursts, 0);
+    const std::vector<float> d = stored(*s);
+    ASSERT_EQ(d.size(), static_cast<size_t>(2 * bursts + 4)) << bursts;
+    for (int k = 0; k + 1 < 2 * bursts; ++k)
+      EXPECT_EQ(d[k], 100.0f * (k + 1)) << bursts << " " << k;
+    EXPECT_EQ(d[2 * bursts - 1], 999999.0f);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(d[2 * bursts + k], 0.0f) << bursts;
+  }
+}
+
 TEST(SignalLayout, DeviceOptionWithoutRepeatPart) {
   SignalOver s(counting(4), 2, 0, -3);
   EXPECT_EQ(s->hasRepeatPart, 1);

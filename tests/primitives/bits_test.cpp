@@ -82,6 +82,24 @@ TEST(Bits, MsbReversesTheLowBits) {
   EXPECT_EQ(static_cast<unsigned>(s->msb(1, 32)), 0x80000000u);
 }
 
+// Every count from 1 to 32 against a bit-by-bit reversal.
+TEST(Bits, MsbMatchesBitByBitReversal) {
+  SignalOver s = plain();
+  const unsigned values[] = {0u,          1u,          0x80000000u,
+                             0xFFFFFFFFu, 0x12345678u, 0xA5A5A5A5u,
+                             0x0000FFFFu, 0xDEADBEEFu};
+  for (unsigned v : values)
+    for (int count = 1; count <= 32; ++count) {
+      unsigned in = v, out = 0;
+      for (int j = 0; j < count; ++j, in >>= 1) out = (out << 1) | (in & 1);
+      EXPECT_EQ(static_cast<unsigned>(s->msb(static_cast<int>(v), count)), out)
+          << std::hex << v << " " << std::dec << count;
+    }
+  EXPECT_EQ(s->msb(0xFF, 0), 0);
+  EXPECT_EQ(s->msb(0xFF, -3), 0);
+  EXPECT_EQ(static_cast<unsigned>(s->msb(1, 40)), 0x80000000u);  // 32 at most
+}
+
 TEST(Bits, ParityOfAll32Bits) {
   EXPECT_EQ(parity(0), 0);
   EXPECT_EQ(parity(7), 1);
@@ -122,6 +140,38 @@ TEST(Bits, DecodeXPastTheStoreReadsPadding) {
   EXPECT_EQ(s->nBit, 10);
   EXPECT_EQ(s->getLsb(0, 10), 3u);
   EXPECT_EQ(s->pBit, s->pStoredEnd);
+}
+
+// The timed decoders read durations past the stored end as 0 and stop the
+// cursor there. From every start, counts that end exactly at the stored
+// end (the last read in the store) and one burst more must give the bits
+// and the cursor that a duration-by-duration read with those rules gives.
+TEST(Bits, TimedDecodersAtTheStoredEnd) {
+  SignalOver s({1500, 500, 400, 700, 1600, 900, 300, 30000}, 4, 0);
+  const float* end = s->pStoredEnd;
+  auto at = [&](const float* p) { return p < end ? *p : 0.0f; };
+  for (int start = 0; start < 4; ++start)
+    for (int count = 0; count <= 7; ++count) {
+      for (bool pairs : {false, true}) {
+        s.frame(start, 4 - start);
+        s->split = 1000;
+        unsigned expected = 0;
+        const float* p = s->pBit;
+        for (int k = 0; k < count; ++k) {
+          const double v = pairs ? double(at(p)) + at(p + 1) : at(p);
+          if (v > 1000) expected |= 1u << k;
+          p = end - p > 2 ? p + 2 : end;
+        }
+        if (pairs)
+          s->decodeX2(count);
+        else
+          s->decodeX(count);
+        EXPECT_EQ(s->nBit, count);
+        EXPECT_EQ(s->getLsb(0, count), expected)
+            << start << " " << count << " " << pairs;
+        EXPECT_EQ(s->pBit, p) << start << " " << count << " " << pairs;
+      }
+    }
 }
 
 TEST(Bits, CheckDecodeXValidatesBursts) {
