@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ir_units.h"
 #include "settings.h"
@@ -32,29 +33,56 @@ unsigned freq2ccfcode(unsigned freq) {
                  (static_cast<double>(freq) * kProntoClock));
 }
 
-unsigned us2ccftime(int ccftime, unsigned freq) {
-  double f = freq == 0 ? kDefaultFreq : freq;
+namespace {
+
+// The carrier a time word counts periods of (Hz).
+double carrier_of(unsigned freq) { return freq == 0 ? kDefaultFreq : freq; }
+
+// Periods of carrier f in ccftime microseconds, rounded.
+unsigned periods(int ccftime, double f) {
   return to_word(f * ccftime / kMicrosecondsPerSecond);
+}
+
+}  // namespace
+
+unsigned us2ccftime(int ccftime, unsigned freq) {
+  return periods(ccftime, carrier_of(freq));
 }
 
 namespace {
 
 // Longest word text: a space and eight hexadecimal digits.
 constexpr size_t kWordRoom = 9;
+// The header words before the frequency word.
+constexpr char kFirst[] = "0000";
+// Words besides the durations: the frequency word, the pair count, the
+// second header word and the gap after the signal.
+constexpr size_t kFurtherWords = 4;
+
+// The two lowercase hexadecimal digits of every byte value.
+struct HexPairs {
+  char pair[256][2];
+  constexpr HexPairs() : pair() {
+    constexpr char kDigits[] = "0123456789abcdef";
+    for (int b = 0; b < 256; ++b) {
+      pair[b][0] = kDigits[b >> 4];
+      pair[b][1] = kDigits[b & 0xF];
+    }
+  }
+};
+constexpr HexPairs kHexPairs;
 
 // Writes " " and the word as at least four lowercase hexadecimal digits
 // (printf's " %04x") at p and returns the end, without a format call per
 // word: a code has up to 257 words.
-char* put_word(char* p, unsigned word) {
-  static const char kDigits[] = "0123456789abcdef";
+inline char* put_word(char* p, unsigned word) {
   if (word <= 0xFFFF) {  // nearly every word: exactly four digits
     p[0] = ' ';
-    p[1] = kDigits[word >> 12];
-    p[2] = kDigits[(word >> 8) & 0xF];
-    p[3] = kDigits[(word >> 4) & 0xF];
-    p[4] = kDigits[word & 0xF];
+    std::memcpy(p + 1, kHexPairs.pair[word >> 8], 2);
+    std::memcpy(p + 3, kHexPairs.pair[word & 0xFF], 2);
     return p + 5;
   }
+  static const char kDigits[] = "0123456789abcdef";
   int digits = 4;
   while (digits < 8 && (word >> (4 * digits)) != 0) ++digits;
   *p++ = ' ';
@@ -62,29 +90,64 @@ char* put_word(char* p, unsigned word) {
   return p;
 }
 
+// The words of durations at one carrier, kept by duration: a code has few
+// distinct durations, so that most of its words are looked up rather than
+// computed again.
+class WordMemo {
+ public:
+  explicit WordMemo(double f) : f_(f) {
+    const unsigned zero = periods(0, f);
+    for (Slot& s : slots_) s = {0, zero};
+  }
+  unsigned word(int us) {
+    Slot& s = slots_[static_cast<unsigned>(us) % kSlots];
+    if (s.us != us) s = {us, periods(us, f_)};
+    return s.word;
+  }
+
+ private:
+  static constexpr unsigned kSlots = 16;
+  struct Slot {
+    int us;
+    unsigned word;
+  };
+  double f_;
+  Slot slots_[kSlots];
+};
+
 }  // namespace
+
+void append_ccf_words(std::string& out, unsigned freq,
+                      const std::vector<int>& durations,
+                      int min_remaining_gap) {
+  const size_t start = out.size();
+  out.resize(start + sizeof kFirst - 1 +
+             kWordRoom * (durations.size() + kFurtherWords));
+  char* p = &out[start];
+  p = std::copy_n(kFirst, sizeof kFirst - 1, p);
+  p = put_word(p, freq2ccfcode(freq));
+  p = put_word(p, static_cast<unsigned>(
+                      intro_length(static_cast<int>(durations.size()))));
+  p = put_word(p, 0u);
+  WordMemo memo(carrier_of(freq));
+  for (int d : durations) p = put_word(p, memo.word(d));
+  p = put_word(p, memo.word(min_remaining_gap));
+  out.resize(static_cast<size_t>(p - out.data()));
+}
 
 std::string ccf_words(unsigned freq, const std::vector<int>& durations,
                       int min_remaining_gap) {
-  static constexpr char kFirst[] = "0000";
-  int wptr = static_cast<int>(durations.size());
-  std::string words(sizeof kFirst - 1 + kWordRoom * (durations.size() + 4),
-                    '\0');
-  char* p = &words[0];
-  p = std::copy_n(kFirst, sizeof kFirst - 1, p);
-  p = put_word(p, freq2ccfcode(freq));
-  p = put_word(p, static_cast<unsigned>(intro_length(wptr)));
-  p = put_word(p, 0u);
-  for (int d : durations) p = put_word(p, us2ccftime(d, freq));
-  p = put_word(p, us2ccftime(min_remaining_gap, freq));
-  words.resize(static_cast<size_t>(p - words.data()));
+  std::string words;
+  append_ccf_words(words, freq, durations, min_remaining_gap);
   return words;
 }
 
 std::string ccf_line(unsigned freq, const std::vector<int>& durations,
                      int min_remaining_gap) {
-  return "      <ccf>" + ccf_words(freq, durations, min_remaining_gap) +
-         "</ccf>\n";
+  std::string line = "      <ccf>";
+  append_ccf_words(line, freq, durations, min_remaining_gap);
+  line += "</ccf>\n";
+  return line;
 }
 
 }  // namespace tavrel

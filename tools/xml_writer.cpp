@@ -69,15 +69,29 @@ bool xml_forbidden(char32_t cp) {
 
 }  // namespace
 
+namespace {
+
+// The bytes xml_plain lets through: printable ASCII but & < > ".
+struct PlainBytes {
+  bool plain[256];
+  constexpr PlainBytes() : plain() {
+    for (int b = 0x20; b < 0x7F; ++b)
+      plain[b] = b != '&' && b != '<' && b != '>' && b != '"';
+  }
+};
+constexpr PlainBytes kPlainBytes;
+
+}  // namespace
+
+bool xml_plain(std::string_view text) {
+  for (char c : text)
+    if (!kPlainBytes.plain[static_cast<unsigned char>(c)]) return false;
+  return true;
+}
+
 std::string xml_escape(std::string_view text) {
   // Most names are printable ASCII without XML specials: kept as they are.
-  bool plain = true;
-  for (char c : text) {
-    unsigned char b = static_cast<unsigned char>(c);
-    plain = plain && b >= 0x20 && b < 0x7F && c != '&' && c != '<' &&
-            c != '>' && c != '"';
-  }
-  if (plain) return std::string(text);
+  if (xml_plain(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {

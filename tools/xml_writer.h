@@ -25,6 +25,14 @@ namespace tavrel {
 // Any other text comes back unchanged.
 std::string xml_escape(std::string_view text);
 
+// xml_escape's text is at most this many times as long as what it escapes
+// (a '"' becomes "&quot;").
+constexpr size_t kXmlEscapeGrowth = 6;
+
+// Whether text is printable ASCII without & < > ", which xml_escape
+// returns unchanged: a quick test before escaping.
+bool xml_plain(std::string_view text);
+
 // The open output document. Every write and the close are checked: on an
 // error the run ends with a message on standard error and status 1, never
 // with the success message. A regular file is written as an OutputFile:
