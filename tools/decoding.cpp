@@ -13,12 +13,13 @@ void decode_into(std::vector<Decoding>& decodings, int freq,
                  const std::vector<int>& durations, int min_remaining_gap,
                  vespin::Entry entry) {
   const int pairs = intro_length(static_cast<int>(durations.size()));
+  // The durations and, after an odd count, the gap as the last pair's
+  // space.
   const size_t count = 2 * static_cast<size_t>(pairs);
   std::vector<int> bursts;
   bursts.reserve(count);
-  bursts.assign(durations.begin(),
-                durations.begin() + std::min(durations.size(), count));
-  bursts.resize(count, min_remaining_gap);
+  bursts.assign(durations.begin(), durations.end());
+  while (bursts.size() < count) bursts.push_back(min_remaining_gap);
   // The calls one by one, so that each decoding is written over the one
   // the code before left in its place: the limit and the call after it
   // are decodeAll's (Limit{kMaxDecodings, callAfter}).

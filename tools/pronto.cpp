@@ -90,29 +90,51 @@ inline char* put_word(char* p, unsigned word) {
   return p;
 }
 
-// The words of durations at one carrier, kept by duration: a code has few
-// distinct durations, so that most of its words are looked up rather than
-// computed again.
+// A duration and the text of its word (4-digit words only).
+struct MemoSlot {
+  int us;
+  unsigned char length;  // bytes of text used
+  char text[8];
+};
+static_assert(sizeof(MemoSlot::text) <= kWordRoom,
+              "a copy of a text stays in a word's room");
+constexpr unsigned kMemoSlots = 16;
+
+// Slots that hold 0 us, whose word is 0 at any carrier.
+struct ZeroSlots {
+  MemoSlot slot[kMemoSlots];
+  constexpr ZeroSlots() : slot() {
+    for (MemoSlot& s : slot) s = {0, 5, {' ', '0', '0', '0', '0'}};
+  }
+};
+constexpr ZeroSlots kZeroSlots;
+
+// The word texts of durations at one carrier, kept by duration: a code
+// has few distinct durations, so that most of its words are copied rather
+// than computed and formatted again.
 class WordMemo {
  public:
   explicit WordMemo(double f) : f_(f) {
-    const unsigned zero = periods(0, f);
-    for (Slot& s : slots_) s = {0, zero};
+    std::memcpy(slots_, kZeroSlots.slot, sizeof slots_);
   }
-  unsigned word(int us) {
-    Slot& s = slots_[static_cast<unsigned>(us) % kSlots];
-    if (s.us != us) s = {us, periods(us, f_)};
-    return s.word;
+
+  // Writes the word of us as put_word does at p and returns the end; the
+  // room at p is kWordRoom bytes.
+  char* put(char* p, int us) {
+    MemoSlot& s = slots_[static_cast<unsigned>(us) % kMemoSlots];
+    if (s.us != us) {
+      const unsigned word = periods(us, f_);
+      if (word > 0xFFFF) return put_word(p, word);
+      s.us = us;
+      s.length = static_cast<unsigned char>(put_word(s.text, word) - s.text);
+    }
+    std::memcpy(p, s.text, sizeof s.text);
+    return p + s.length;
   }
 
  private:
-  static constexpr unsigned kSlots = 16;
-  struct Slot {
-    int us;
-    unsigned word;
-  };
   double f_;
-  Slot slots_[kSlots];
+  MemoSlot slots_[kMemoSlots];
 };
 
 }  // namespace
@@ -130,8 +152,8 @@ void append_ccf_words(std::string& out, unsigned freq,
                       intro_length(static_cast<int>(durations.size()))));
   p = put_word(p, 0u);
   WordMemo memo(carrier_of(freq));
-  for (int d : durations) p = put_word(p, memo.word(d));
-  p = put_word(p, memo.word(min_remaining_gap));
+  for (int d : durations) p = memo.put(p, d);
+  p = memo.put(p, min_remaining_gap);
   out.resize(static_cast<size_t>(p - out.data()));
 }
 

@@ -69,26 +69,6 @@ bool xml_forbidden(char32_t cp) {
 
 }  // namespace
 
-namespace {
-
-// The bytes xml_plain lets through: printable ASCII but & < > ".
-struct PlainBytes {
-  bool plain[256];
-  constexpr PlainBytes() : plain() {
-    for (int b = 0x20; b < 0x7F; ++b)
-      plain[b] = b != '&' && b != '<' && b != '>' && b != '"';
-  }
-};
-constexpr PlainBytes kPlainBytes;
-
-}  // namespace
-
-bool xml_plain(std::string_view text) {
-  for (char c : text)
-    if (!kPlainBytes.plain[static_cast<unsigned char>(c)]) return false;
-  return true;
-}
-
 std::string xml_escape(std::string_view text) {
   // Most names are printable ASCII without XML specials: kept as they are.
   if (xml_plain(text)) return std::string(text);

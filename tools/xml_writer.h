@@ -29,9 +29,23 @@ std::string xml_escape(std::string_view text);
 // (a '"' becomes "&quot;").
 constexpr size_t kXmlEscapeGrowth = 6;
 
+// The bytes xml_plain lets through: printable ASCII but & < > ".
+struct XmlPlainBytes {
+  bool plain[256];
+  constexpr XmlPlainBytes() : plain() {
+    for (int b = 0x20; b < 0x7F; ++b)
+      plain[b] = b != '&' && b != '<' && b != '>' && b != '"';
+  }
+};
+inline constexpr XmlPlainBytes kXmlPlainBytes;
+
 // Whether text is printable ASCII without & < > ", which xml_escape
 // returns unchanged: a quick test before escaping.
-bool xml_plain(std::string_view text);
+inline bool xml_plain(std::string_view text) {
+  for (char c : text)
+    if (!kXmlPlainBytes.plain[static_cast<unsigned char>(c)]) return false;
+  return true;
+}
 
 // The open output document. Every write and the close are checked: on an
 // error the run ends with a message on standard error and status 1, never
