@@ -109,12 +109,15 @@ struct ZeroSlots {
 };
 constexpr ZeroSlots kZeroSlots;
 
-// The word texts of durations at one carrier, kept by duration: a code
-// has few distinct durations, so that most of its words are copied rather
-// than computed and formatted again.
+// The word texts of durations at one carrier, kept by duration: the codes
+// of a remote have few distinct durations, so that most of their words are
+// copied rather than computed and formatted again.
 class WordMemo {
  public:
-  explicit WordMemo(double f) : f_(f) {
+  // Makes the memo one of carrier f, emptied when it was of another one.
+  void use_carrier(double f) {
+    if (f == f_) return;
+    f_ = f;
     std::memcpy(slots_, kZeroSlots.slot, sizeof slots_);
   }
 
@@ -128,13 +131,14 @@ class WordMemo {
       s.us = us;
       s.length = static_cast<unsigned char>(put_word(s.text, word) - s.text);
     }
+    const unsigned length = s.length;
     std::memcpy(p, s.text, sizeof s.text);
-    return p + s.length;
+    return p + length;
   }
 
  private:
-  double f_;
-  MemoSlot slots_[kMemoSlots];
+  double f_ = 0;  // no carrier: carrier_of is never 0
+  MemoSlot slots_[kMemoSlots] = {};
 };
 
 }  // namespace
@@ -151,9 +155,14 @@ void append_ccf_words(std::string& out, unsigned freq,
   p = put_word(p, static_cast<unsigned>(
                       intro_length(static_cast<int>(durations.size()))));
   p = put_word(p, 0u);
-  WordMemo memo(carrier_of(freq));
+  // Kept from call to call (one per thread), as the codes of a remote
+  // come one after another.
+  thread_local WordMemo kept;
+  kept.use_carrier(carrier_of(freq));
+  WordMemo memo = kept;  // a copy the word texts cannot overwrite
   for (int d : durations) p = memo.put(p, d);
   p = memo.put(p, min_remaining_gap);
+  kept = memo;
   out.resize(static_cast<size_t>(p - out.data()));
 }
 
