@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hex_pairs.h"
 #include "ir_units.h"
 #include "settings.h"
 
@@ -59,34 +60,21 @@ constexpr char kFirst[] = "0000";
 // second header word and the gap after the signal.
 constexpr size_t kFurtherWords = 4;
 
-// The two lowercase hexadecimal digits of every byte value.
-struct HexPairs {
-  char pair[256][2];
-  constexpr HexPairs() : pair() {
-    constexpr char kDigits[] = "0123456789abcdef";
-    for (int b = 0; b < 256; ++b) {
-      pair[b][0] = kDigits[b >> 4];
-      pair[b][1] = kDigits[b & 0xF];
-    }
-  }
-};
-constexpr HexPairs kHexPairs;
-
 // Writes " " and the word as at least four lowercase hexadecimal digits
 // (printf's " %04x") at p and returns the end, without a format call per
 // word: a code has up to 257 words.
 inline char* put_word(char* p, unsigned word) {
   if (word <= 0xFFFF) {  // nearly every word: exactly four digits
     p[0] = ' ';
-    std::memcpy(p + 1, kHexPairs.pair[word >> 8], 2);
-    std::memcpy(p + 3, kHexPairs.pair[word & 0xFF], 2);
+    hex_pairs::put(p + 1, hex_pairs::kLower, word >> 8);
+    hex_pairs::put(p + 3, hex_pairs::kLower, word);
     return p + 5;
   }
-  static const char kDigits[] = "0123456789abcdef";
   int digits = 4;
   while (digits < 8 && (word >> (4 * digits)) != 0) ++digits;
   *p++ = ' ';
-  for (int k = digits - 1; k >= 0; --k) *p++ = kDigits[(word >> (4 * k)) & 0xF];
+  for (int k = digits - 1; k >= 0; --k)
+    *p++ = hex_pairs::kLower.pair[(word >> (4 * k)) & 0xF][1];
   return p;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "hex_pairs.h"
 #include "settings.h"
 #include "text_forms.h"
 #include "xml_writer.h"
@@ -63,15 +64,21 @@ class Composer {
     else
       bytes(xml_escape(text));
   }
-  // Room: kDecimalRoom.
+  // Room: kDecimalRoom. Many numbers of a decoding are absent (-1) or a
+  // single digit.
   void decimal(int value) {
-    p_ = std::to_chars(p_, p_ + kDecimalRoom, value).ptr;
+    if (static_cast<unsigned>(value) < 10)
+      *p_++ = static_cast<char>('0' + value);
+    else if (value == -1)
+      literal("-1");
+    else
+      p_ = std::to_chars(p_, p_ + kDecimalRoom, value).ptr;
   }
   // "0x" and 16 uppercase hexadecimal digits; room: kCodenoRoom.
   void codeno(uint32_t value) {
-    static const char kDigits[] = "0123456789ABCDEF";
     literal("0x00000000");
-    for (int k = 7; k >= 0; --k, value >>= 4) p_[k] = kDigits[value & 0xF];
+    for (int k = 3; k >= 0; --k, value >>= 8)
+      hex_pairs::put(p_ + 2 * k, hex_pairs::kUpper, value);
     p_ += 8;
   }
 
