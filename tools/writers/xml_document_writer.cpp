@@ -168,20 +168,19 @@ size_t code_room(const CodeInfo& code) {
 }
 
 void compose_code(Composer& out, const CodeInfo& code) {
-  if (!code.rendered) {
+  if (code.rendered)
+    out.literal(kCodeOpen);
+  else
     out.literal(kFailedOpen);
-    out.escaped(code.name);
-    out.literal(kCodeno);
-    out.codeno(code.codeno);
+  out.escaped(code.name);
+  out.literal(kCodeno);
+  out.codeno(code.codeno);
+  if (!code.rendered) {
     out.literal(kLength);
     out.decimal(code.length);
     out.literal(kFailedClose);
     return;
   }
-  out.literal(kCodeOpen);
-  out.escaped(code.name);
-  out.literal(kCodeno);
-  out.codeno(code.codeno);
   out.literal(kCodeHeadClose);
   for (const Decoding& d : code.decodings) {
     out.literal(kDecodingIndent);
