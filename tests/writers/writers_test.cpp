@@ -243,10 +243,10 @@ TEST(Writers, ExactOutputOfAHandMadeModel) {
   }
 }
 
-// The XML document's code elements at their widest: texts that escape to
-// six bytes a byte, the widest numbers, and enough codes that the document
-// is written in several pieces; compared with elements put together here
-// one attribute at a time.
+// The XML document's remote and code elements at their widest: texts that
+// escape to six bytes a byte, the widest numbers, and enough codes that the
+// document is written in several pieces; compared with elements put together
+// here one attribute at a time.
 TEST(Writers, XmlElementsAtTheirWidestAndInManyPieces) {
   constexpr int kMin = std::numeric_limits<int>::min();
   const std::string quotes(255, '"'), escaped = [&] {
@@ -264,8 +264,13 @@ TEST(Writers, XmlElementsAtTheirWidestAndInManyPieces) {
       "hex2=\"-1\" hex3=\"10\" misc=\"" +
       escaped + "\" error=\"" + escaped + "\"/>\n";
 
-  wt::Model m{wt::file_info(), {{wt::remote("R"), {}}}};
-  std::string expected_codes;
+  wt::Model m{wt::file_info(), {{wt::remote(quotes), {}}}};
+  m.remotes[0].info.type = quotes;
+  m.remotes[0].info.params = {{"bits", std::numeric_limits<long long>::min()},
+                              {"gap", std::numeric_limits<long long>::max()}};
+  std::string expected_codes =
+      "  <remote name=\"" + escaped + "\">\n    <lircdata type=\"" + escaped +
+      "\" bits=\"-9223372036854775808\" gap=\"9223372036854775807\"/>\n";
   constexpr int kCodes = 200;  // some 300 KiB of elements
   for (int k = 0; k < kCodes; ++k) {
     tavrel::CodeInfo c =
@@ -287,12 +292,9 @@ TEST(Writers, XmlElementsAtTheirWidestAndInManyPieces) {
   std::unique_ptr<Writer> writer = tavrel::make_xml_writer(dir / "out.xml");
   wt::feed(*writer, m);
   const std::string doc = wt::files_below(dir.path())["out.xml"];
-  const std::string head =
-      "    <lircdata type=\"SPACE_ENC\" bits=\"16\" "
-      "freq=\"38000\" pre_data=\"-1\"/>\n";
-  const size_t start = doc.find(head);
+  const size_t start = doc.find("  <remote ");
   ASSERT_NE(start, std::string::npos);
-  EXPECT_EQ(doc.substr(start + head.size()),
+  EXPECT_EQ(doc.substr(start),
             expected_codes + "  </remote>\n</lircremotes>\n");
 }
 

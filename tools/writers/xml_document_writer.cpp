@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "hex_pairs.h"
 #include "settings.h"
-#include "text_forms.h"
 #include "xml_writer.h"
 
 namespace tavrel {
@@ -29,6 +29,8 @@ void append_attribute(std::string& text, const char* name,
 // Room for a decimal int ("-2147483648") and for the code number's text.
 constexpr size_t kDecimalRoom = 11;
 constexpr size_t kCodenoRoom = 18;
+// Room for a decimal long long ("-9223372036854775808").
+constexpr size_t kLongDecimalRoom = 20;
 
 // Writes an element into a text by pointer, in one pass: room for its
 // longest form is made first, and the text is cut to what was written at
@@ -73,6 +75,10 @@ class Composer {
       literal("-1");
     else
       p_ = std::to_chars(p_, p_ + kDecimalRoom, value).ptr;
+  }
+  // Room: kLongDecimalRoom.
+  void long_decimal(long long value) {
+    p_ = std::to_chars(p_, p_ + kLongDecimalRoom, value).ptr;
   }
   // "0x" and 16 uppercase hexadecimal digits; room: kCodenoRoom.
   void codeno(uint32_t value) {
@@ -192,6 +198,36 @@ void compose_code(Composer& out, const CodeInfo& code) {
   out.literal(kCodeClose);
 }
 
+// The remote's opening element and its LIRC parameters.
+constexpr char kRemoteOpen[] = "  <remote name=\"";
+constexpr char kLircdataOpen[] = "\">\n    <lircdata type=\"";
+constexpr char kParamOpen[] = "\" ";
+constexpr char kParamValue[] = "=\"";
+constexpr char kLircdataClose[] = "\"/>\n";
+
+size_t remote_room(const RemoteInfo& remote) {
+  size_t room = literal_room(kRemoteOpen, kLircdataOpen, kLircdataClose) +
+                kXmlEscapeGrowth * (remote.name.size() + remote.type.size());
+  for (const RemoteParam& p : remote.params)
+    room += literal_room(kParamOpen, kParamValue) + std::strlen(p.name) +
+            kLongDecimalRoom;
+  return room;
+}
+
+void compose_remote(Composer& out, const RemoteInfo& remote) {
+  out.literal(kRemoteOpen);
+  out.escaped(remote.name);
+  out.literal(kLircdataOpen);
+  out.escaped(remote.type);
+  for (const RemoteParam& p : remote.params) {
+    out.literal(kParamOpen);
+    out.bytes(p.name);
+    out.literal(kParamValue);
+    out.long_decimal(p.value);
+  }
+  out.literal(kLircdataClose);
+}
+
 class XmlDocumentWriter : public Writer {
  public:
   explicit XmlDocumentWriter(std::string output) : output_(std::move(output)) {}
@@ -210,21 +246,10 @@ class XmlDocumentWriter : public Writer {
     out_.write(text);
   }
 
+  // Composed ahead of the remote's code elements, written with them.
   void begin_remote(const RemoteInfo& remote) override {
-    std::string text = "  <remote name=\"";
-    text += xml_escape(remote.name);
-    text += "\">\n    <lircdata type=\"";
-    text += xml_escape(remote.type);
-    text += '"';
-    for (const RemoteParam& p : remote.params) {
-      text += ' ';
-      text += p.name;
-      text += "=\"";
-      append_decimal(text, p.value);
-      text += '"';
-    }
-    text += "/>\n";
-    out_.write(text);
+    Composer out(text_, remote_room(remote));
+    compose_remote(out, remote);
   }
 
   // One code's element, composed after the elements before it; they are
@@ -260,7 +285,7 @@ class XmlDocumentWriter : public Writer {
 
   std::string output_;
   XmlOutput out_;
-  std::string text_;  // code elements not yet written, their room kept
+  std::string text_;  // elements not yet written, their room kept
 };
 
 }  // namespace
