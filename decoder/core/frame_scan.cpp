@@ -238,6 +238,19 @@ class EndMasks {
     m_.resize(static_cast<size_t>(s.nSingle + 2 * s.nRepeat) + 1);
     masks_ = m_.data();
   }
+  // The tests whose end needs a frame ending after burst j may meet.
+  // Worked out for every burst when first asked.
+  unsigned laterThan(int j) {
+    if (later_ == nullptr) {
+      const int last = s_.nSingle + 2 * s_.nRepeat - 1;  // last stored burst
+      upTo(last);
+      std::vector<unsigned>& later = laterBuffer();
+      later.assign(static_cast<size_t>(last) + 2, 0);
+      for (int k = last; k >= 1; --k) later[k] = later[k + 1] | masks_[k];
+      later_ = later.data();
+    }
+    return later_[j + 1];
+  }
   // The masks of the bursts up to j (a stored burst), indexed by burst;
   // those of burst 1 on are worked out (every frame has two bursts).
   const unsigned* upTo(int j) {
@@ -255,9 +268,14 @@ class EndMasks {
     static thread_local std::vector<unsigned> masks;
     return masks;
   }
+  static std::vector<unsigned>& laterBuffer() {
+    static thread_local std::vector<unsigned> later;
+    return later;
+  }
   const Signal& s_;
   const NeedsIndex& needs_;
   std::vector<unsigned>& m_;
+  const unsigned* later_ = nullptr;  // [j]: the masks of bursts j on, or'd
   unsigned* masks_;
   int filled_ = 1;  // masks [1, filled_) are worked out
 };
@@ -289,24 +307,25 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
   lacks.lasting = startNeeds.framedShortOf(s.leftGap);
   unsigned live = kAllTests & ~atStart & ~lacks.lasting &
                   needs.allowedAtLevel(s.nPreemptLevel);
+  const unsigned notOverBursts = ~needs.gapOverBursts();
   for (;;) {
+    // The cheap checks first: the end masks, the longest burst against the
+    // trailing gap and the minimum totals of the start.
     unsigned run = needs.allowedAt(len) & live & endMask[i + len - 1];
+    const float gap = p[1];
+    if (gap < longestBurst) run &= notOverBursts;
+    const float endTotal = total + p[0];
+    if (static_cast<double>(endTotal) < lacks.until) run &= ~lacks.belowMin;
     if (run != 0) {
-      const float gap = p[1];
-      if (gap < longestBurst) run &= ~needs.gapOverBursts();
       // What the end masks, the longest burst and the gap in front leave to
       // check are the residual needs.
       unsigned checked = run & startNeeds.residual();
       if (checked != 0) {
-        const float endTotal = total + p[0];
+        // Tests short of a minimum total are still in only once the total
+        // has reached it.
         if ((checked & lacks.belowMin) != 0) {
-          if (static_cast<double>(endTotal) < lacks.until) {
-            run &= ~lacks.belowMin;
-            checked &= ~lacks.belowMin;
-          } else {
-            lacks.belowMin = 0;
-            lacks.until = std::numeric_limits<double>::infinity();
-          }
+          lacks.belowMin = 0;
+          lacks.until = std::numeric_limits<double>::infinity();
         }
         const unsigned lack = startNeeds.lacking(
             checked, std::min(s.leftGap, gap), endTotal, longestOff);
@@ -317,12 +336,27 @@ bool scanFrameSkipping(Signal& s, int i, int maxLen, const NeedsIndex& needs,
           live &= ~lacks.lasting;
         }
       }
+      // The tests' own lasting needs, and whether any test is left that
+      // a later frame end of the start could run.
+      const unsigned own = run & needs.lastingTests();
+      if (own != 0) {
+        const unsigned lack = needs.lackingForGood(own, s, longestBurst);
+        if (lack != 0) {
+          run &= ~lack;
+          lacks.lasting |= lack;
+          live &= ~lack;
+          if ((live & needs.allowedFrom(len + 1) &
+               ends.laterThan(i + len - 1)) == 0 &&
+              run == 0)
+            return false;
+        }
+      }
       // The longest burst against the first is looked at test by test.
       const unsigned perFirst = run & needs.perFirstTests();
       if (perFirst != 0) {
         const FrameEnd end{
-            len,          s.nPreemptLevel, gap,        std::min(s.leftGap, gap),
-            total + p[0], longestBurst,    longestOff, p + 1 < onceEnd,
+            len,       s.nPreemptLevel, gap,        std::min(s.leftGap, gap),
+            endTotal,  longestBurst,    longestOff, p + 1 < onceEnd,
             firstBurst};
         run &= ~needs.lackingOf(perFirst, end);
       }

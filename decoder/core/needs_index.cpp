@@ -58,6 +58,17 @@ NeedsIndex::NeedsIndex() {
     }
   }
   shortGapLacks_ = gaps_.tests | framed_.tests | overBursts_;
+  for (int k = 0; k < Signal::kTests; ++k) {
+    const Signal::FrameNeeds& n = *Signal::Needs[k];
+    if (!n.listed && n.maxBursts >= kTabledLengths) longAllowed_ |= 1u << k;
+    if (n.lacksForGood != nullptr) {
+      lastingTests_ |= 1u << k;
+      lasting_[k] = n.lacksForGood;
+    }
+  }
+  unsigned from = longAllowed_;
+  for (int L = kTabledLengths - 1; L >= 0; --L)
+    allowedFrom_[L] = from |= ~byLength_[L];
   shortGap_ = std::min(gaps_.count > 0 ? gaps_.value[0] : kNoGap,
                        framed_.count > 0 ? framed_.value[0] : kNoGap);
 }

@@ -67,6 +67,24 @@ class NeedsIndex {
   // those of its length, the preemption level and its start.
   unsigned lackingOf(unsigned tests, const FrameEnd& f) const;
 
+  // The tests with a lasting need of their own (FrameNeeds::lasting).
+  unsigned lastingTests() const { return lastingTests_; }
+  // The tests among `tests` (lasting ones) whose own lasting need the
+  // frame of s with this longest burst lacks.
+  unsigned lackingForGood(unsigned tests, const Signal& s,
+                          float longestBurst) const {
+    unsigned m = 0;
+    for (unsigned t = tests; t != 0; t &= t - 1) {
+      const int k = __builtin_ctz(t);
+      if (lasting_[k](s, longestBurst)) m |= 1u << k;
+    }
+    return m;
+  }
+  // The tests whose length needs some frame of L bursts or more meets.
+  unsigned allowedFrom(int L) const {
+    return L >= 0 && L < kTabledLengths ? allowedFrom_[L] : longAllowed_;
+  }
+
   // The tests with a need of the longest burst against the first.
   unsigned perFirstTests() const { return perFirstTests_; }
   // The tests that need a trailing gap as long as the longest burst.
@@ -133,6 +151,12 @@ class NeedsIndex {
   }
 
   unsigned byLength_[kTabledLengths];
+  // For allowedFrom: the tests allowed at a length from L on, and those
+  // allowed at some length beyond the table.
+  unsigned allowedFrom_[kTabledLengths];
+  unsigned longAllowed_ = 0;
+  unsigned lastingTests_ = 0;
+  Signal::FrameNeeds::LastingCheck lasting_[Signal::kTests] = {};
   Thresholds gaps_, framed_, left_, totals_, negTotals_, onceGaps_;
   unsigned perOffTests_ = 0, perFirstTests_ = 0;
   // For lackingAtStart: the bounds of the first on, the first burst and

@@ -86,6 +86,13 @@ class Signal {
     // higher (for the upper) of its exact sum and the set's value of it. At
     // most one burst of the set lies below sBurst.min2, and one above max2.
     double minSecondPerFirst = 0, maxSecondPerFirst = 0;  // 0: none
+    // A need the test checks itself, one that stays lacking at every
+    // longer frame of a start once a frame of it lacks it: given the
+    // frame's start (pFrame and leftGap are set) and its longest burst (as
+    // the burst set holds it), true when the frame lacks it. The frame end
+    // is not set when it is called.
+    using LastingCheck = bool (*)(const Signal& s, float longestBurst);
+    LastingCheck lacksForGood = nullptr;
 
     constexpr FrameNeeds bursts(int lo, int hi = 1 << 30) const {
       FrameNeeds n = *this;
@@ -167,6 +174,11 @@ class Signal {
       FrameNeeds n = *this;
       n.minPerFirst = lo;
       n.maxPerFirst = hi;
+      return n;
+    }
+    constexpr FrameNeeds lasting(LastingCheck check) const {
+      FrameNeeds n = *this;
+      n.lacksForGood = check;
       return n;
     }
     // Whether a frame of L bursts can meet the length needs.

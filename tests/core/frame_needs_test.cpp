@@ -133,4 +133,38 @@ TEST(FrameNeeds, LongestBurstPerFirstAtTheEnd) {
   }
 }
 
+// The gap test's own lasting need: no lead-in candidate in front of the
+// start can qualify and the gap in front is not above T (twice the longest
+// burst less the first, 1120 us here), checked with each bound just met
+// and just missed.
+TEST(FrameNeeds, GapLeadInsMissingForGood) {
+  struct Case {
+    std::vector<int> front;  // the bursts in front of the frame
+    float longest;
+    bool lacks;
+  } cases[] = {
+      // A first burst in front: a lead-in when longer than every burst.
+      {{560, 1690}, 2250, true},
+      {{561, 1690}, 2250, false},
+      // Not a lead-in; the gap in front at T (8880 us) or above it.
+      {{-5000, 8880}, 5000, true},
+      {{-5000, 8881}, 5000, false},
+      // A lead-in candidate whose own gap in front is at T or above it.
+      {{560, 8880, 4000, 2000}, 5000, true},
+      {{560, 8881, 4000, 2000}, 5000, false},
+      // A frame at the first burst has no gap in front to go by.
+      {{}, 5000, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> d = c.front;
+    for (int k = 0; k < 8; ++k) d.insert(d.end(), {560, 560});
+    d.insert(d.end(), {560, 100000});
+    const int start = static_cast<int>(c.front.size()) / 2;
+    SignalOver s(d, static_cast<int>(d.size()) / 2, 0);
+    s.frame(start, 9);
+    EXPECT_EQ(Signal::Needs[kTestGap]->lacksForGood(*s, c.longest), c.lacks)
+        << c.front.size() << " " << (c.front.empty() ? 0 : c.front[1]);
+  }
+}
+
 }  // namespace

@@ -113,6 +113,54 @@ bool findLeadIns(Signal& s, float T, float gap, float& G) {
   return s.pLead1 != nullptr || G > T;
 }
 
+// Whether the lead-in candidate c (the burst in front of the frame, or the
+// repeat part's last burst in front of the repeat part) fails findLeadIns
+// at every frame end from one whose longest burst is maxBurst and whose T
+// is T on; before: the off in front of c (which bounds the gap that must
+// frame it), or null when c is the first burst. The longest burst and T
+// only grow with the frame.
+bool leadInGoneForGood(const float* c, const float* before, double maxBurst,
+                       float T) {
+  if (!(double(c[0]) + c[1] > maxBurst)) return true;
+  return before != nullptr && (!(*before > T) || !(*before > 0.9 * c[1]));
+}
+
+// Whether findLeadIns declines every frame of the start of s from a frame
+// with this longest burst on, whatever its trailing gap: no lead-in
+// candidate can qualify, and the gap G in front is not above T. Once G is
+// at most T, it stays so (T only grows), and a trailing gap shorter than
+// G, which would stand for it, is not above T either. The frame's first
+// burst stands for its shortest, which it is at least, so T is taken no
+// larger than it is.
+bool leadInsMissingForGood(const Signal& s, float longestBurst) {
+  const FrameView f = s.view();
+  const float T = float(2.0 * longestBurst - setBurst::sumOf(f.first()));
+  const float* durations = f.durations();
+  const float* repeatStart = f.repeatPart();
+  const int repeatBursts = f.repeatBursts();
+  float G = -1;
+  if (f.first() > durations) {
+    const float* c1 = f.first() - 2;
+    G = c1[1];
+    float x = 0;
+    const float* before = nullptr;
+    if (c1 > durations) {
+      x = c1[-1];
+      if (repeatBursts > 0 && c1 == repeatStart)
+        x = std::max(x, repeatStart[2 * repeatBursts - 1]);
+      before = &x;
+    }
+    if (!leadInGoneForGood(c1, before, longestBurst, T)) return false;
+  }
+  if (repeatBursts > 0 && f.first() == repeatStart) {
+    const float* c2 = repeatStart + 2 * (repeatBursts - 1);
+    G = std::max(G, c2[1]);
+    const float* before = c2 > durations ? c2 - 1 : nullptr;
+    if (!leadInGoneForGood(c2, before, longestBurst, T)) return false;
+  }
+  return G >= 0 && !(G > T);
+}
+
 // Frames whose bursts form one cluster; only a few lengths have a
 // known coding. Sets split (and K for the Viewstar kind) or returns false.
 bool oneCluster(Signal& s, float G, int& K) {
@@ -383,10 +431,13 @@ void genericResult(Signal& s, float G) {
 
 }  // namespace
 
-// Needs of tryGap: its frame lengths and a trailing gap above T, which is
-// no shorter than the longest burst.
-const Signal::FrameNeeds Signal::needsGap =
-    Signal::FrameNeeds().bursts(kMinBursts, kMaxBursts).gapOverLongestBurst();
+// Needs of tryGap: its frame lengths, a trailing gap above T, which is no
+// shorter than the longest burst, and a lead-in or a gap in front that
+// findLeadIns can take.
+const Signal::FrameNeeds Signal::needsGap = Signal::FrameNeeds()
+                                                .bursts(kMinBursts, kMaxBursts)
+                                                .gapOverLongestBurst()
+                                                .lasting(leadInsMissingForGood);
 
 // The test itself. With equalBits it is the equal-bits rule: it decodes only
 // a one-cluster frame that oneCluster does not take, after the equal-bits
