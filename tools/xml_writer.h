@@ -67,13 +67,16 @@ class XmlOutput {
   // Opens path for writing ("-": standard output). Returns false when the
   // file cannot be opened.
   bool open(const std::string& path);
-  void write(const std::string& text);
+  // A text of kOutputBuffer bytes or more is written past the buffer
+  // (after what it holds), so that it is not copied on the way.
+  void write(std::string_view text);
   // Flushes and closes the document and puts it in place.
   void close();
   const std::string& path() const { return path_; }
 
  private:
   [[noreturn]] void fail(int err);
+  void write_direct(std::string_view text);
 
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> buffer_;  // the file's stream buffer

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 
@@ -16,6 +17,7 @@
 #include "json_writer.h"
 #include "model_fixture.h"
 #include "xml_document_writer.h"
+#include "xml_writer.h"
 
 namespace {
 
@@ -324,6 +326,24 @@ TEST(WritersDeathTest, FullDiskEndsTheRun) {
         "^Cannot write /dev/full: No space left on device, exiting.\n$")
         << c.format;
   }
+}
+
+TEST(WritersDeathTest, FullDiskEndsARunOfPiecesPastTheBuffer) {
+  // Pieces of the buffer's size and more are written without it, one
+  // after what the buffer holds.
+  for (size_t size : {tavrel::kOutputBuffer - 1, tavrel::kOutputBuffer,
+                      3 * tavrel::kOutputBuffer + 1})
+    EXPECT_EXIT(
+        {
+          tavrel::XmlOutput out;
+          if (!out.open("/dev/full")) std::exit(2);
+          out.write("<a>");
+          out.write(std::string(size, 'x'));
+          out.close();
+        },
+        testing::ExitedWithCode(1),
+        "^Cannot write /dev/full: No space left on device, exiting.\n$")
+        << size;
 }
 
 TEST(WritersDeathTest, FolderThatCannotBeMade) {

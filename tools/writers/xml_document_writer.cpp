@@ -246,7 +246,8 @@ class XmlDocumentWriter : public Writer {
     out_.write(text);
   }
 
-  // Composed ahead of the remote's code elements, written with them.
+  // Composed ahead of the remote's code elements and written with them,
+  // as its closing tag.
   void begin_remote(const RemoteInfo& remote) override {
     Composer out(text_, remote_room(remote));
     compose_remote(out, remote);
@@ -262,10 +263,7 @@ class XmlDocumentWriter : public Writer {
     if (text_.size() >= kWriteBytes) write_composed();
   }
 
-  void end_remote() override {
-    write_composed();
-    out_.write("  </remote>\n");
-  }
+  void end_remote() override { text_ += "  </remote>\n"; }
 
   void end_file() override {
     write_composed();
@@ -274,8 +272,9 @@ class XmlDocumentWriter : public Writer {
   }
 
  private:
-  // Code elements are written in pieces of about this size.
-  static constexpr size_t kWriteBytes = 16 * 1024;
+  // Elements are written in pieces of about this size, which the output
+  // writes without copying them into its buffer.
+  static constexpr size_t kWriteBytes = kOutputBuffer;
 
   void write_composed() {
     if (text_.empty()) return;
