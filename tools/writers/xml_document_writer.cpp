@@ -32,22 +32,24 @@ constexpr size_t kCodenoRoom = 18;
 // Room for a decimal long long ("-9223372036854775808").
 constexpr size_t kLongDecimalRoom = 20;
 
-// Writes an element into a text by pointer, in one pass: room for its
-// longest form is made first, and the text is cut to what was written at
-// the end.
+// Writes elements into a text by pointer, in one pass: room for an
+// element's longest form is made first. The text's first `used` bytes are
+// what was written; the text keeps its size beyond them, so that room made
+// once is not filled again for the next element.
 class Composer {
  public:
-  Composer(std::string& text, size_t room) : text_(text) {
-    const size_t start = text.size();
-    text.resize(start + room);
-    p_ = &text[start];
+  Composer(std::string& text, size_t& used, size_t room)
+      : text_(text), used_(used) {
+    if (text.size() - used < room)
+      text.resize(std::max(used + room, 2 * text.size()));
+    p_ = &text[used];
     end_ = p_ + room;
   }
   // A room too small is a fault of this file, never of the input: stop
   // rather than go on past it.
   ~Composer() {
     if (p_ > end_) std::abort();
-    text_.resize(static_cast<size_t>(p_ - text_.data()));
+    used_ = static_cast<size_t>(p_ - text_.data());
   }
   Composer(const Composer&) = delete;
   Composer& operator=(const Composer&) = delete;
@@ -90,6 +92,7 @@ class Composer {
 
  private:
   std::string& text_;
+  size_t& used_;
   char* p_;
   char* end_;
 };
@@ -204,6 +207,7 @@ constexpr char kLircdataOpen[] = "\">\n    <lircdata type=\"";
 constexpr char kParamOpen[] = "\" ";
 constexpr char kParamValue[] = "=\"";
 constexpr char kLircdataClose[] = "\"/>\n";
+constexpr char kRemoteClose[] = "  </remote>\n";
 
 size_t remote_room(const RemoteInfo& remote) {
   size_t room = literal_room(kRemoteOpen, kLircdataOpen, kLircdataClose) +
@@ -249,7 +253,7 @@ class XmlDocumentWriter : public Writer {
   // Composed ahead of the remote's code elements and written with them,
   // as its closing tag.
   void begin_remote(const RemoteInfo& remote) override {
-    Composer out(text_, remote_room(remote));
+    Composer out(text_, used_, remote_room(remote));
     compose_remote(out, remote);
   }
 
@@ -257,13 +261,16 @@ class XmlDocumentWriter : public Writer {
   // written together once they fill kWriteBytes.
   void code(const CodeInfo& code) override {
     {
-      Composer out(text_, code_room(code));
+      Composer out(text_, used_, code_room(code));
       compose_code(out, code);
     }
-    if (text_.size() >= kWriteBytes) write_composed();
+    if (used_ >= kWriteBytes) write_composed();
   }
 
-  void end_remote() override { text_ += "  </remote>\n"; }
+  void end_remote() override {
+    Composer out(text_, used_, literal_room(kRemoteClose));
+    out.literal(kRemoteClose);
+  }
 
   void end_file() override {
     write_composed();
@@ -277,14 +284,15 @@ class XmlDocumentWriter : public Writer {
   static constexpr size_t kWriteBytes = kOutputBuffer;
 
   void write_composed() {
-    if (text_.empty()) return;
-    out_.write(text_);
-    text_.clear();
+    if (used_ == 0) return;
+    out_.write(std::string_view(text_.data(), used_));
+    used_ = 0;
   }
 
   std::string output_;
   XmlOutput out_;
-  std::string text_;  // elements not yet written, their room kept
+  std::string text_;  // elements not yet written, and room for more
+  size_t used_ = 0;   // bytes of text_ written into
 };
 
 }  // namespace
@@ -293,14 +301,30 @@ std::unique_ptr<Writer> make_xml_writer(const std::string& output) {
   return std::make_unique<XmlDocumentWriter>(output);
 }
 
+namespace {
+
+// Appends what compose writes, in room for it, to text.
+template <typename Compose>
+void append_composed(std::string& text, size_t room, Compose compose) {
+  size_t used = text.size();
+  text.resize(used + room);
+  {
+    Composer out(text, used, room);
+    compose(out);
+  }
+  text.resize(used);
+}
+
+}  // namespace
+
 void append_codeno(std::string& text, uint32_t codeno) {
-  Composer out(text, kCodenoRoom);
-  out.codeno(codeno);
+  append_composed(text, kCodenoRoom,
+                  [codeno](Composer& out) { out.codeno(codeno); });
 }
 
 void append_decoding_element(std::string& text, const Decoding& d) {
-  Composer out(text, decoding_room(d));
-  compose_decoding(out, d);
+  append_composed(text, decoding_room(d),
+                  [&d](Composer& out) { compose_decoding(out, d); });
 }
 
 }  // namespace tavrel
