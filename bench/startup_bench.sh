@@ -12,12 +12,15 @@
 # times (a small file shows the start-up alone). ROUNDS (default 3): runs
 # of each program over every file. Read the difference per run and the
 # ratio; absolute times depend on the machine and its load.
+# TAVREL_BEFORE=PATH adds a second tavrel (an earlier build, say) to the
+# same alternating rounds, so that a change is measured side by side.
 set -euo pipefail
 tavrel=$(realpath "$1")
 ref=$(realpath "$2")
 gen=$(realpath "$3")
 source=${4:-300}
 rounds=${5:-3}
+before=${TAVREL_BEFORE:+$(realpath "$TAVREL_BEFORE")}
 
 if [ -e "$source" ]; then source=$(realpath "$source"); fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-startup-bench-XXXXXX")
@@ -45,7 +48,8 @@ child_ticks() {
 }
 
 # One run per file into a new folder; adds the ticks to the program's sums.
-declare -A user=([ref]=0 [tavrel]=0) system=([ref]=0 [tavrel]=0)
+declare -A user=([ref]=0 [tavrel]=0 [before]=0)
+declare -A system=([ref]=0 [tavrel]=0 [before]=0)
 block() {
   local which=$1 i=0 u0 s0 u1 s1
   rm -rf out && mkdir out
@@ -56,6 +60,8 @@ block() {
     # on some files) goes with the program's messages.
     if [ "$which" = ref ]; then
       { "$ref" "$f" "out/$i.txt" >/dev/null || true; } 2>/dev/null
+    elif [ "$which" = before ]; then
+      { "$before" -o "out/$i.xml" "$f" >/dev/null || true; } 2>/dev/null
     else
       { "$tavrel" -o "out/$i.xml" "$f" >/dev/null || true; } 2>/dev/null
     fi
@@ -67,16 +73,25 @@ block() {
 
 for ((r = 0; r < rounds; r++)); do
   # The order alternates, so that neither program always runs first.
-  if ((r % 2 == 0)); then block ref; block tavrel; else block tavrel; block ref; fi
+  if ((r % 2 == 0)); then
+    block ref; [ -z "$before" ] || block before; block tavrel
+  else
+    block tavrel; [ -z "$before" ] || block before; block ref
+  fi
 done
 
 runs=$((count * rounds))
 echo "files: $count; rounds: $rounds; processors: $(nproc)"
 awk -v hz="$(getconf CLK_TCK)" -v runs="$runs" \
   -v ru="${user[ref]}" -v rs="${system[ref]}" \
-  -v tu="${user[tavrel]}" -v ts="${system[tavrel]}" 'BEGIN {
+  -v tu="${user[tavrel]}" -v ts="${system[tavrel]}" \
+  -v before="$before" -v bu="${user[before]}" -v bs="${system[before]}" 'BEGIN {
     ms = 1000 / hz / runs
     printf "lirc_only:  %6.3f ms CPU per run (user %.3f, system %.3f)\n", (ru + rs) * ms, ru * ms, rs * ms
     printf "tavrel:     %6.3f ms CPU per run (user %.3f, system %.3f)\n", (tu + ts) * ms, tu * ms, ts * ms
     printf "difference: %6.3f ms per run; tavrel/lirc_only %.2f\n", (tu + ts - ru - rs) * ms, (tu + ts) / (ru + rs)
+    if (before != "") {
+      printf "before:     %6.3f ms CPU per run (user %.3f, system %.3f)\n", (bu + bs) * ms, bu * ms, bs * ms
+      printf "difference: %6.3f ms per run; before/lirc_only %.2f\n", (bu + bs - ru - rs) * ms, (bu + bs) / (ru + rs)
+    }
   }'

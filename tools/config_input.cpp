@@ -104,17 +104,18 @@ size_t ConfigInput::read(char* buf, size_t size) {
     out_.clear();
     out_at_ = 0;
     // One byte beyond the limit tells a text of exactly limit bytes from a
-    // longer one.
-    char block[kBlock];
+    // longer one. The block is read straight behind the text kept.
     size_t want = std::min(kBlock, limit_ + 1 - taken_);
-    size_t got = std::fread(block, 1, want, source_);
+    size_t kept = in_.size();
+    in_.resize(kept + want);
+    size_t got = std::fread(&in_[kept], 1, want, source_);
+    in_.resize(kept + got);
     taken_ += got;
     if (taken_ > limit_) {
       too_large_ = true;
       closed_ = true;
       break;
     }
-    in_.append(block, got);
     split(got < want);
   }
   size_t n = std::min(size, out_.size() - out_at_);

@@ -6,7 +6,6 @@
 #include <lirc/ir_remote.h>
 #include <lirc/lirc_log.h>
 #include <lirc/transmit.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,11 +24,12 @@ namespace tavrel {
 
 namespace {
 
-// The capture file the library logs into, and what has been read from it.
+// What the library has logged and what has been read of it.
 struct LogCapture {
-  int fd = -1;
-  std::string path;               // the library keeps a pointer to this text
-  std::string pending;            // a line not yet complete
+  bool started = false;           // lirc_log_start() was called
+  std::string pending;            // logged lines not yet read
+  std::string host;               // the host name the lines carry
+  bool have_host = false;         // host was looked up
   int errors = 0;                 // error messages since the last reset
   bool include_overflow = false;  // the include depth limit was reached
   bool shown = false;             // the message being read is shown
@@ -42,10 +43,28 @@ constexpr PrioName kPrioNames[] = {
     {"Error", LIRC_ERROR},   {"Warning", LIRC_WARNING}, {"Notice", LIRC_NOTICE},
     {"Info", LIRC_INFO},     {"Debug", LIRC_DEBUG},     {"Trace", LIRC_TRACE},
     {"Trace1", LIRC_TRACE1}, {"Trace2", LIRC_TRACE2}};
+// The library's name of any other priority.
+constexpr const char* kBadPrioName = "(Bad prio)";
 
 // Width of the date the library writes first on each line ("Dec 20
 // 02:35:59"), before the microseconds.
 constexpr size_t kLogDateWidth = 15;
+
+// What the lines begin with in place of the library's date and
+// microseconds, which only count by their shape.
+constexpr std::string_view kLineStamp = "Jan  1 00:00:00.000000 ";
+static_assert(kLineStamp.size() == kLogDateWidth + 8, "date, usec, space");
+
+// Room the library gives the host name of its lines.
+constexpr size_t kHostRoom = 128;
+
+// The file the library is told it logs into, so that it does not log to
+// syslog. It is never opened: the library's messages reach logprintf()
+// below, which replaces the library's own.
+constexpr const char kUnopenedLogFile[] = "/dev/null";
+
+// The environment variable the library's log takes its channels from.
+constexpr const char kLogChannelVariable[] = "LIRC_LOGCHANNEL";
 
 // The library's error when an include goes deeper than it follows; it
 // then leaves that file out and reads on.
@@ -63,49 +82,22 @@ const char* too_large_reason() {
 // Time the probe child is given to read a configuration.
 constexpr unsigned kProbeSeconds = 10;
 
-// Hands path to the library as its log file. The library opens it itself
-// (for appending); we check first that this can succeed, because a failing
-// open makes the library print on standard error.
-bool hand_over(int fd, const std::string& path, int level) {
-  int probe = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (probe < 0) return false;
-  ::close(probe);
-  capture.fd = fd;
-  capture.path = path;
-  lirc_log_set_file(capture.path.c_str());
-  // Run by root under sudo, the library hands its log file to SUDO_USER and
-  // follows a null password entry when that user is unknown here. The
-  // capture file is ours alone, so it opens the log without that variable.
-  const char* sudo_user = std::getenv("SUDO_USER");
-  std::string saved_sudo_user = sudo_user ? sudo_user : "";
-  if (sudo_user) unsetenv("SUDO_USER");
-  int failed = lirc_log_open(progname, 0, static_cast<loglevel_t>(level));
-  if (sudo_user) setenv("SUDO_USER", saved_sudo_user.c_str(), 1);
-  if (failed) {
-    capture.fd = -1;
-    return false;
-  }
-  return true;
+const char* prio_name(int prio) {
+  for (const PrioName& p : kPrioNames)
+    if (p.prio == prio) return p.name;
+  return kBadPrioName;
 }
 
-// An anonymous memory file first; a temporary file when that is not
-// available.
-bool open_capture(int level) {
-  int fd = memfd_create("tavrel-lirc-log", MFD_CLOEXEC);
-  if (fd >= 0) {
-    if (hand_over(fd, "/proc/self/fd/" + std::to_string(fd), level))
-      return true;
-    ::close(fd);
+// The host name as the library's log gives it, looked up once, when the
+// first message comes.
+const std::string& log_host() {
+  if (!capture.have_host) {
+    char name[kHostRoom] = {};
+    if (gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+    capture.host = name;
+    capture.have_host = true;
   }
-  const char* tmpdir = std::getenv("TMPDIR");
-  std::string templ = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") +
-                      "/tavrel-lirc-log-XXXXXX";
-  fd = mkstemp(&templ[0]);
-  if (fd < 0) return false;
-  bool ok = hand_over(fd, templ, level);
-  ::unlink(templ.c_str());
-  if (!ok) ::close(fd);
-  return ok;
+  return capture.host;
 }
 
 void take_line(std::string_view line) {
@@ -124,23 +116,9 @@ void take_line(std::string_view line) {
     logprintf(prio, "%.*s", static_cast<int>(text.size()), text.data());
 }
 
-// Reads what the library has logged since the last call and, with take,
-// passes it on; then empties the file (the library appends, so it goes on
-// writing at the new end).
+// Passes on, with take, the lines the library has logged since the last
+// call; then forgets them.
 void drain(bool take) {
-  if (capture.fd < 0) return;
-  char buf[4096];
-  off_t offset = 0;
-  for (;;) {
-    ssize_t n = ::pread(capture.fd, buf, sizeof buf, offset);
-    if (n <= 0) break;
-    capture.pending.append(buf, static_cast<size_t>(n));
-    offset += n;
-  }
-  if (offset > 0 && ::ftruncate(capture.fd, 0) != 0) {
-    // Cannot empty it: stop reading rather than pass messages twice.
-    capture.fd = -1;
-  }
   if (!take) {
     capture.pending.clear();
     return;
@@ -191,15 +169,31 @@ bool parse_lirc_log_line(std::string_view line, std::string_view ident,
   return true;
 }
 
+std::string lirc_log_line(int prio, std::string_view text) {
+  std::string line(kLineStamp);
+  line += log_host();
+  line += ' ';
+  line += progname;
+  line += ": ";
+  line += prio_name(prio);
+  line += ": ";
+  line += text;
+  line += '\n';
+  return line;
+}
+
 void lirc_log_start(int debug) {
-  if (!open_capture(lirc_level_for(debug))) {
-    // No capture file: the library stays silent, and a rejected file reads
-    // as one without remotes.
-    lirc_log_setlevel(LIRC_NOLOG);
-    return;
+  // What opening its log would set in the library, without the file: the
+  // level, and the channels when the environment names them.
+  lirc_log_set_file(kUnopenedLogFile);
+  lirc_log_setlevel(static_cast<loglevel_t>(lirc_level_for(debug)));
+  if (const char* channels = std::getenv(kLogChannelVariable)) {
+    int value = static_cast<int>(std::strtol(channels, nullptr, 10));
+    static_assert(sizeof logged_channels == sizeof value, "an int");
+    std::memcpy(&logged_channels, &value, sizeof value);
   }
-  // The lines the library writes on opening its log are not messages.
-  drain(false);
+  capture.pending.clear();
+  capture.started = true;
 }
 
 namespace {
@@ -319,3 +313,19 @@ Rendering lirc_render(ir_remote* remote, ir_ncode* code) {
 }
 
 }  // namespace tavrel
+
+// The library's log function, replaced: it logs nowhere but here. Each
+// message is kept as the line the library writes into its log file
+// (lirc_log_line()), and read from there as that file was read. Before
+// lirc_log_start() messages are dropped.
+void logprintf(loglevel_t prio, const char* format_str, ...) {
+  int saved_errno = errno;
+  if (tavrel::capture.started) {
+    va_list ap;
+    va_start(ap, format_str);
+    std::string text = tavrel::vstrprintf(format_str, ap);
+    va_end(ap);
+    tavrel::capture.pending += tavrel::lirc_log_line(prio, text);
+  }
+  errno = saved_errno;
+}

@@ -3,11 +3,12 @@
 // library's log messages.
 //
 // The library defines its own logging (lirc_log), `repeat_remote` and
-// `progname`. Its messages are sent to a capture file of ours: after every
-// library call they are read back, the ones the debug level asks for are
-// passed to logprintf without the library's line prefix, and the errors
-// are counted, which tells a configuration the parser rejected from one
-// that holds no remote.
+// `progname`. Its log function is replaced by one of ours that keeps each
+// message as the line the library would write into a log file: after
+// every library call these lines are read, the ones the debug level asks
+// for are passed to logprintf without the library's line prefix, and the
+// errors are counted, which tells a configuration the parser rejected from
+// one that holds no remote.
 #ifndef TAVREL_TOOLS_LIRC_ADAPTER_H
 #define TAVREL_TOOLS_LIRC_ADAPTER_H
 
@@ -26,6 +27,11 @@ namespace tavrel {
 // Sets up the capture of the library's messages for a debug level. Called
 // once, before the first library call.
 void lirc_log_start(int debug);
+
+// The line the library's log writes for a message of priority prio: its
+// log file's shape (see parse_lirc_log_line), with this host's name and
+// progname, and a date that only has the library's shape.
+std::string lirc_log_line(int prio, std::string_view text);
 
 // The library's verbosity for a debug level. Errors are always generated
 // (so that they can be counted); level 0 shows none of them. Any non-zero

@@ -126,14 +126,17 @@ bool read_link(const std::string& path, std::string* target) {
   }
 }
 
-// The file path names once its links are followed, or false when it is to
-// be written directly: a link /proc makes names an open file (its text is
-// no path to it), and a loop of links is left to the open to report.
-bool follow_links(const std::string& path, std::string* file) {
+// The file path names once its links are followed, with its status in st
+// (what stat() gives: the file is no link), or the error of looking it up
+// in *lookup_error (0 when found); false when it is to be written
+// directly: a link /proc makes names an open file (its text is no path to
+// it), and a loop of links is left to the open to report.
+bool follow_links(const std::string& path, std::string* file, struct stat* st,
+                  int* lookup_error) {
   std::string at = path;
   for (int hop = 0;; ++hop) {
-    struct stat st;
-    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    *lookup_error = lstat(at.c_str(), st) == 0 ? 0 : errno;
+    if (*lookup_error != 0 || !S_ISLNK(st->st_mode)) break;
     std::string folder = folder_of(at), target;
     struct statfs fs;
     if (hop == kMaxLinks) return false;
@@ -175,12 +178,32 @@ void take_over(int fd, const struct stat& st) {
 
 std::string fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// Whether the file at fd can be linked by its descriptor (linkat with
+// AT_EMPTY_PATH: the kernel allows it for the process that opened the
+// file, or with the capability to search any folder), which spares the
+// walk through /proc. Found out without making a name: the kernel looks
+// up the file before the new name, and the new name "/" always exists, so
+// EEXIST says the file was accepted.
+bool links_by_descriptor(int fd) {
+  return linkat(fd, "", AT_FDCWD, "/", AT_EMPTY_PATH) != 0 && errno == EEXIST;
+}
+
+// Gives the file at fd the name to: by its descriptor, or by its /proc
+// name.
+int link_fd(int fd, bool by_descriptor, const std::string& to) {
+  if (by_descriptor) return linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH);
+  return linkat(AT_FDCWD, fd_path(fd).c_str(), AT_FDCWD, to.c_str(),
+                AT_SYMLINK_FOLLOW);
+}
+
 // A file without a name in folder, or -1 when the folder's file system
-// makes none or its descriptor cannot be linked by its /proc name.
-int open_unnamed(const std::string& folder) {
+// makes none or it cannot be linked, neither by its descriptor nor by its
+// /proc name; *by_descriptor tells which of them links it.
+int open_unnamed(const std::string& folder, bool* by_descriptor) {
   int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
-  if (access(fd_path(fd).c_str(), F_OK) != 0) {
+  *by_descriptor = links_by_descriptor(fd);
+  if (!*by_descriptor && access(fd_path(fd).c_str(), F_OK) != 0) {
     ::close(fd);
     return -1;
   }
@@ -193,19 +216,20 @@ int OutputFile::open(const std::string& path) {
   discard();
   std::string file;
   struct stat st;
+  int lookup_error = 0;
   bool exists = false;
-  bool replace =
-      !path.empty() && path.back() != '/' && follow_links(path, &file);
+  bool replace = !path.empty() && path.back() != '/' &&
+                 follow_links(path, &file, &st, &lookup_error);
   if (replace) {
-    exists = stat(file.c_str(), &st) == 0;
-    replace = exists ? S_ISREG(st.st_mode) : errno == ENOENT;
+    exists = lookup_error == 0;
+    replace = exists ? S_ISREG(st.st_mode) : lookup_error == ENOENT;
   }
   // A file that may not be written is not replaced either.
   if (replace && exists &&
       faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)
     return -1;
   if (!replace) return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  int fd = open_unnamed(folder_of(file));
+  int fd = open_unnamed(folder_of(file), &by_descriptor_);
   if (fd >= 0) {
     unnamed_fd_ = fd;
     target_ = file;
@@ -250,14 +274,13 @@ bool OutputFile::commit() {
 }
 
 bool OutputFile::link_unnamed() {
-  std::string from = fd_path(unnamed_fd_);
+  int fd = unnamed_fd_;
   unnamed_fd_ = -1;
   // A new target gets the file's first name; when it is there already (or
   // another run made it meanwhile) the file is linked under a temporary
   // name and renamed over it. Ending signals wait meanwhile, so that the
   // temporary name never stays behind but for SIGKILL.
-  if (!target_existed_ && linkat(AT_FDCWD, from.c_str(), AT_FDCWD,
-                                 target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+  if (!target_existed_ && link_fd(fd, by_descriptor_, target_) == 0)
     return true;
   if (!target_existed_ && errno != EEXIST) return false;
   sigset_t ending, before;
@@ -267,8 +290,7 @@ bool OutputFile::link_unnamed() {
   int err = EEXIST;
   for (int k = 0; k < kNameTries && err == EEXIST; ++k) {
     std::string temp = temporary_stem(target_) + random_suffix();
-    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temp.c_str(),
-               AT_SYMLINK_FOLLOW) != 0) {
+    if (link_fd(fd, by_descriptor_, temp) != 0) {
       err = errno;
       continue;
     }

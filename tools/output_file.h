@@ -58,6 +58,7 @@ class OutputFile {
   bool link_unnamed();
 
   int unnamed_fd_ = -1;          // the file without a name, until linked
+  bool by_descriptor_ = false;   // it is linked by its descriptor
   bool target_existed_ = false;  // it replaces a file
   std::string temp_;
   std::string target_;

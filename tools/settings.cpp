@@ -21,7 +21,7 @@ bool announce_success = true;
 int debug = 0;
 ir_remote* remotes = nullptr;
 
-static std::string vstrprintf(const char* format_str, va_list ap) {
+std::string vstrprintf(const char* format_str, va_list ap) {
   // Most texts fit a buffer on the stack and are formatted once; a longer
   // one is formatted again into a string of its length.
   char buf[1024];

@@ -8,6 +8,7 @@
 #ifndef TAVREL_TOOLS_SETTINGS_H
 #define TAVREL_TOOLS_SETTINGS_H
 
+#include <cstdarg>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,9 @@ void logprintf(int prio, const char* format_str, ...)
 // printf into a std::string of any length.
 std::string strprintf(const char* format_str, ...)
     __attribute__((format(printf, 1, 2)));
+// The same with the arguments in a va_list, which it uses up.
+std::string vstrprintf(const char* format_str, va_list ap)
+    __attribute__((format(printf, 1, 0)));
 
 // A text setting as the settings echo shows it: "(null)" when unset.
 const char* shown(const std::optional<std::string>& value);

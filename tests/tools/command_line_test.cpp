@@ -214,6 +214,27 @@ TEST(CommandLine, LibraryMessagesFollowTheDebugLevel) {
             "XML export " + (dir / "x.xml") + " successfully created.\n");
 }
 
+TEST(CommandLine, LibraryLogChannelsFromTheEnvironment) {
+  // LIRC_LOGCHANNEL sets the channels the library logs on, as the library
+  // reads it: with none, its errors go unsaid, so that a file it rejects
+  // reads as one without remotes; with the parser's channel they count.
+  std::string bad = tt::fixture("bad.lircd.conf");
+  std::string no_remote =
+      "config file contains no valid remote control definition\n";
+  for (const char* channels : {"0", "0x4", "junk"}) {
+    tt::Run run =
+        tt::tavrel({bad}, tt::in_dir("", {{"LIRC_LOGCHANNEL", channels}}));
+    EXPECT_EQ(run.status, 1) << channels;
+    EXPECT_EQ(run.err, no_remote) << channels;
+  }
+  for (const char* channels : {"255", "4"}) {
+    tt::Run run =
+        tt::tavrel({bad}, tt::in_dir("", {{"LIRC_LOGCHANNEL", channels}}));
+    EXPECT_EQ(run.status, 1) << channels;
+    EXPECT_EQ(run.err, "parsing of config file failed\n") << channels;
+  }
+}
+
 TEST(CommandLine, UnknownSudoUser) {
   // The LIRC library, run by root, looks up SUDO_USER when it opens its
   // log; an unknown name must not end the run.

@@ -132,11 +132,13 @@ int ends_in_parse(bool guarded) {
   return status;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 int ends_after_parse(bool guarded) {
   if (!guarded) return 4;
   tavrel::parse_survived();
   return ending(case_name);
 }
+#endif
 
 [[noreturn]] void ignore_pipe_and_run() {
   std::signal(SIGPIPE, SIG_IGN);

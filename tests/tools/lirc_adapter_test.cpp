@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tool_test_support.h"
 
@@ -47,6 +49,55 @@ TEST(LircLog, LinesWithoutPrefixAreContinuations) {
         "Dec 20 02:36:51.643039 vm other: Error: x",
         "Dec 20 02:36:51.643039 vm"})
     EXPECT_FALSE(parse_lirc_log_line(line, "tavrel", &prio, &text)) << line;
+}
+
+TEST(LircLog, LinesAreTheLibrarysOwn) {
+  // The lines kept of the library's messages are those its own log writes
+  // into a file, but for the date and microseconds they begin with: every
+  // priority's name (and that of one it does not know), texts with colons,
+  // newlines or none at all.
+  const std::vector<std::pair<int, std::string>> messages = {
+      {LIRC_ERROR, "error in configfile line 3:"},
+      {LIRC_WARNING, "a text: with a colon"},
+      {LIRC_NOTICE, "two\nlines"},
+      {LIRC_INFO, ""},
+      {LIRC_DEBUG, "ends with a newline\n"},
+      {LIRC_TRACE, "t"},
+      {LIRC_TRACE1, "t1"},
+      {LIRC_TRACE2, "adding to transmit buffer: 560"},
+      {LIRC_NOLOG, "below the levels"},
+      {LIRC_ERROR - 1, "below the errors"},
+      {LIRC_TRACE2 + 1, "above the levels"},
+  };
+  tt::TempDir dir;
+  std::vector<std::string> args = {dir / "log"};
+  for (const auto& [prio, text] : messages) {
+    args.push_back(std::to_string(prio));
+    args.push_back(text);
+  }
+  tt::RunOptions opts;
+  opts.env["R"] = std::string(LIRC_LOG_REFERENCE_BIN);
+  tt::Run run = tt::shell("exec \"$R\" \"$@\"", args, opts);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string reference = tt::read_file(dir / "log");
+
+  constexpr size_t kStamp = 22;  // "Dec 20 02:36:51.643031"
+  size_t at = 0;
+  for (const auto& [prio, text] : messages) {
+    std::string line = tavrel::lirc_log_line(prio, text);
+    ASSERT_LE(at + line.size(), reference.size()) << text;
+    std::string library = reference.substr(at, line.size());
+    EXPECT_EQ(library.substr(kStamp), line.substr(kStamp)) << text;
+    int got_prio = -1, line_prio = -2;
+    std::string_view got_text, line_text;
+    std::string first = library.substr(0, library.find('\n'));
+    std::string mine = line.substr(0, line.find('\n'));
+    ASSERT_TRUE(parse_lirc_log_line(first, "tavrel", &got_prio, &got_text));
+    ASSERT_TRUE(parse_lirc_log_line(mine, "tavrel", &line_prio, &line_text));
+    EXPECT_EQ(got_prio, line_prio) << text;
+    at += line.size();
+  }
+  EXPECT_EQ(at, reference.size());
 }
 
 TEST(LircLog, LevelsFollowTheDebugLevel) {
