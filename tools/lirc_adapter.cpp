@@ -283,7 +283,7 @@ std::string parse_failure_message(const LoadResult& result) {
   return line + "\n";
 }
 
-Rendering lirc_render(ir_remote* remote, ir_ncode* code) {
+void lirc_render(ir_remote* remote, ir_ncode* code, Rendering& r) {
   // First-press form from a fresh transmit state: no repeat in progress,
   // toggle states and the code's position in its code sequence reset, an
   // empty send buffer.
@@ -292,7 +292,6 @@ Rendering lirc_render(ir_remote* remote, ir_ncode* code) {
   remote->toggle_mask_state = 0;
   code->transmit_state = nullptr;
   send_buffer_init();
-  Rendering r;
   r.rendered = send_buffer_put(remote, code) != 0;
   // Only a debug run shows what the library says while rendering; the
   // errors of a run without debug output are read (and dropped) by the
@@ -302,7 +301,14 @@ Rendering lirc_render(ir_remote* remote, ir_ncode* code) {
   const lirc_t* data = send_buffer_data();
   if (r.rendered && data != nullptr && r.length > 0)
     r.durations.assign(data, data + r.length);
+  else
+    r.durations.clear();
   r.min_remaining_gap = remote->min_remaining_gap;
+}
+
+Rendering lirc_render(ir_remote* remote, ir_ncode* code) {
+  Rendering r;
+  lirc_render(remote, code, r);
   return r;
 }
 

@@ -68,15 +68,17 @@ LoadResult lirc_load(std::FILE* file, const char* name, bool probe = true);
 std::string parse_failure_message(const LoadResult& result);
 
 struct Rendering {
-  bool rendered;               // the library could render the code
-  int length;                  // durations this code put into the buffer
+  bool rendered = false;       // the library could render the code
+  int length = 0;              // durations this code put into the buffer
   std::vector<int> durations;  // the durations when rendered, pulse first
-  int min_remaining_gap;       // gap after the signal (microseconds)
+  int min_remaining_gap = 0;   // gap after the signal (microseconds)
 };
 
 // Renders a code in its first-press form from a fresh transmit state, so
 // that no code's rendering depends on the codes rendered before it.
 Rendering lirc_render(ir_remote* remote, ir_ncode* code);
+// The same into r, whose durations keep their room from the code before.
+void lirc_render(ir_remote* remote, ir_ncode* code, Rendering& r);
 
 }  // namespace tavrel
 

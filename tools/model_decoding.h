@@ -11,15 +11,20 @@
 
 namespace tavrel {
 
-inline Decoding model_decoding(const vespin::Decoding& d) {
-  Decoding m;
-  m.protocol = d.protocol;
+// Writes the model's record of d over m; its texts keep their room.
+inline void assign_model_decoding(Decoding& m, const vespin::Decoding& d) {
+  m.protocol.assign(d.protocol);
   m.device = d.device;
   m.subdevice = d.subDevice;
   m.obc = d.obc;
   std::copy_n(d.hex, m.hex.size(), m.hex.begin());
-  m.misc = d.misc;
-  m.error = d.error;
+  m.misc.assign(d.misc);
+  m.error.assign(d.error);
+}
+
+inline Decoding model_decoding(const vespin::Decoding& d) {
+  Decoding m;
+  assign_model_decoding(m, d);
   return m;
 }
 

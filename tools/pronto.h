@@ -30,6 +30,10 @@ unsigned us2ccftime(int ccftime, unsigned freq);
 std::string ccf_words(unsigned freq, const std::vector<int>& durations,
                       int min_remaining_gap);
 
+// Appends ccf_words' text to out, written in place.
+void append_ccf_words(std::string& out, unsigned freq,
+                      const std::vector<int>& durations, int min_remaining_gap);
+
 // The ccf element line of a rendered code: header words 0000, frequency
 // word, number of burst pairs, 0000; then one word per rendered duration
 // and one for the gap that follows the signal.

@@ -113,26 +113,28 @@ RemoteInfo remote_info(const ir_remote& r) {
 }
 
 // Fills code (its room kept from the code before) with one rendered and
-// decoded code of the remote.
-void code_info(CodeInfo& code, ir_remote* remote, ir_ncode* c,
-               vespin::Entry entry) {
+// decoded code of the remote; rendering keeps the room of the durations
+// the code before had.
+void code_info(CodeInfo& code, Rendering& rendering, ir_remote* remote,
+               ir_ncode* c, vespin::Entry entry) {
   code.name.assign(text_of(c->name));
   code.codeno = low32(c->code);
-  Rendering r = lirc_render(remote, c);
-  code.rendered = r.rendered;
-  code.length = r.length;
-  code.durations = std::move(r.durations);
-  code.min_remaining_gap = r.min_remaining_gap;
+  lirc_render(remote, c, rendering);
+  code.rendered = rendering.rendered;
+  code.length = rendering.length;
+  code.durations.swap(rendering.durations);
+  code.min_remaining_gap = rendering.min_remaining_gap;
   code.freq = static_cast<int>(remote->freq);
   code.duty_cycle = static_cast<int>(remote->duty_cycle);
+  code.ccf.clear();
   if (!code.rendered) {
     code.decodings.clear();
-    code.ccf.clear();
     return;
   }
-  decode_into(code.decodings, code.freq, code.durations, r.min_remaining_gap,
+  decode_into(code.decodings, code.freq, code.durations, code.min_remaining_gap,
               entry);
-  code.ccf = ccf_words(remote->freq, code.durations, r.min_remaining_gap);
+  append_ccf_words(code.ccf, remote->freq, code.durations,
+                   code.min_remaining_gap);
 }
 
 // Hands every call to the writer and, when there is one, the observer.
@@ -158,8 +160,9 @@ bool do_remote(Fanout& to, ir_remote* remote, vespin::Entry entry) {
   RemoteInfo info = remote_info(*remote);
   to([&](Writer& w) { w.begin_remote(info); });
   CodeInfo code;
+  Rendering rendering;
   for (ir_ncode* c = remote->codes; c && c->name; ++c) {
-    code_info(code, remote, c, entry);
+    code_info(code, rendering, remote, c, entry);
     to([&](Writer& w) { w.code(code); });
   }
   to([](Writer& w) { w.end_remote(); });

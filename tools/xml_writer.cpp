@@ -71,13 +71,7 @@ bool xml_forbidden(char32_t cp) {
 
 std::string xml_escape(std::string_view text) {
   // Most names are printable ASCII without XML specials: kept as they are.
-  bool plain = true;
-  for (char c : text) {
-    unsigned char b = static_cast<unsigned char>(c);
-    plain = plain && b >= 0x20 && b < 0x7F && c != '&' && c != '<' &&
-            c != '>' && c != '"';
-  }
-  if (plain) return std::string(text);
+  if (xml_plain(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -146,11 +140,24 @@ bool XmlOutput::open(const std::string& path) {
   return true;
 }
 
-void XmlOutput::write(const std::string& text) {
+void XmlOutput::write(std::string_view text) {
+  if (text.size() >= kOutputBuffer) return write_direct(text);
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() ||
       std::ferror(file_))
     fail(errno);
+}
+
+void XmlOutput::write_direct(std::string_view text) {
+  errno = 0;
+  if (std::fflush(file_) != 0) fail(errno);
+  const int fd = fileno(file_);
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(n < 0 ? errno : 0);
+    text.remove_prefix(static_cast<size_t>(n));
+  }
 }
 
 void XmlOutput::close() {

@@ -25,6 +25,28 @@ namespace tavrel {
 // Any other text comes back unchanged.
 std::string xml_escape(std::string_view text);
 
+// xml_escape's text is at most this many times as long as what it escapes
+// (a '"' becomes "&quot;").
+constexpr size_t kXmlEscapeGrowth = 6;
+
+// The bytes xml_plain lets through: printable ASCII but & < > ".
+struct XmlPlainBytes {
+  bool plain[256];
+  constexpr XmlPlainBytes() : plain() {
+    for (int b = 0x20; b < 0x7F; ++b)
+      plain[b] = b != '&' && b != '<' && b != '>' && b != '"';
+  }
+};
+inline constexpr XmlPlainBytes kXmlPlainBytes;
+
+// Whether text is printable ASCII without & < > ", which xml_escape
+// returns unchanged: a quick test before escaping.
+inline bool xml_plain(std::string_view text) {
+  for (char c : text)
+    if (!kXmlPlainBytes.plain[static_cast<unsigned char>(c)]) return false;
+  return true;
+}
+
 // The open output document. Every write and the close are checked: on an
 // error the run ends with a message on standard error and status 1, never
 // with the success message. A regular file is written as an OutputFile:
@@ -45,13 +67,16 @@ class XmlOutput {
   // Opens path for writing ("-": standard output). Returns false when the
   // file cannot be opened.
   bool open(const std::string& path);
-  void write(const std::string& text);
+  // A text of kOutputBuffer bytes or more is written past the buffer
+  // (after what it holds), so that it is not copied on the way.
+  void write(std::string_view text);
   // Flushes and closes the document and puts it in place.
   void close();
   const std::string& path() const { return path_; }
 
  private:
   [[noreturn]] void fail(int err);
+  void write_direct(std::string_view text);
 
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> buffer_;  // the file's stream buffer

@@ -2,7 +2,9 @@
 // The frame scan: choose the bursts at which a frame may begin, grow each
 // frame one burst at a time, and run the protocol tests in table order until
 // one of them writes a protocol name. The duration sets are brought up to
-// date only at the frame ends where a test is run.
+// date only at the frame ends where a test is run: the tests' needs, their
+// own checks among them, are looked at first, and a start ends once no
+// test is left that a later frame end could run.
 #include "core/frame_scan.h"
 
 #include <algorithm>

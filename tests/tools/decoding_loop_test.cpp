@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -105,6 +107,33 @@ TEST_F(DecodingLoop, ContextIsResetForEveryCode) {
   EXPECT_EQ(calls[0].context[0], 0u);
   EXPECT_EQ(calls[second_start].context[0], 0u);
   EXPECT_EQ(calls[second_start].context[1], 0u);
+}
+
+TEST_F(DecodingLoop, DecodingsOfTheCodeBeforeAreReplaced) {
+  // The export decodes every code into the decodings of the code before:
+  // fewer, more, none and the limit leave only the new ones.
+  tavrel::Decoding stale;
+  stale.protocol = std::string(300, 'p');
+  stale.device = stale.subdevice = stale.obc = 99;
+  stale.hex = {99, 99, 99, 99};
+  stale.misc = std::string(300, 'm');
+  stale.error = "stale";
+  std::vector<tavrel::Decoding> decodings(5, stale);
+  for (int reported : {2, 4, 0, 12, 1}) {
+    decodings_per_signal = reported;
+    tavrel::decode_into(decodings, 38000, {560, 560, 560}, 10000, fake_vespin);
+    ASSERT_EQ(decodings.size(), static_cast<size_t>(std::min(reported, 10)));
+    for (size_t k = 0; k < decodings.size(); ++k) {
+      const tavrel::Decoding& d = decodings[k];
+      EXPECT_EQ(d.protocol, "Fake" + std::to_string(k + 1));
+      EXPECT_EQ(d.obc, static_cast<int>(k + 1));
+      EXPECT_EQ(d.subdevice, -1);
+      EXPECT_EQ(d.hex, (std::array<int, 4>{0xAB, -1, -1, -1}));
+      EXPECT_EQ(d.misc, "no repeat");
+      EXPECT_EQ(d.error, "");
+    }
+    decodings.resize(5, stale);
+  }
 }
 
 TEST_F(DecodingLoop, NothingReportedGivesNoElement) {

@@ -185,4 +185,15 @@ TEST(LircRender, FailedLengthCountsOnlyThisCode) {
   tavrel::Rendering too_long = tavrel::lirc_render(constant, ones);
   EXPECT_FALSE(too_long.rendered);
   EXPECT_EQ(too_long.length, 25);  // header, 12 bits, no trail
+
+  // Rendered into the rendering of the code before, as the export does:
+  // a refused code keeps none of its durations.
+  tavrel::Rendering reused = ok;
+  tavrel::lirc_render(goldstar, goldstar->codes, reused);
+  EXPECT_FALSE(reused.rendered);
+  EXPECT_EQ(reused.length, 0);
+  EXPECT_TRUE(reused.durations.empty());
+  tavrel::lirc_render(constant, constant->codes, reused);
+  EXPECT_TRUE(reused.rendered);
+  EXPECT_EQ(reused.durations, ok.durations);
 }

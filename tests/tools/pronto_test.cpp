@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 using tavrel::ccf_line;
 using tavrel::freq2ccfcode;
 using tavrel::us2ccftime;
@@ -67,4 +71,49 @@ TEST(CcfLine, FrequencyBeyondTheIntRangeCountsAsGiven) {
   EXPECT_EQ(ccf_line(4000000000u, {560}, 40000),
             "      <ccf>0000 0000 0001 0000 222e00 9896800</ccf>\n");
   EXPECT_EQ(us2ccftime(1000, 2147483648u), 2147484u);
+}
+
+namespace {
+
+// The words of every duration, one at a time, as printf writes them.
+std::string words_one_by_one(unsigned freq, const std::vector<int>& durations,
+                             int gap) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0000 %04x %04x 0000", freq2ccfcode(freq),
+                static_cast<unsigned>(
+                    tavrel::intro_length(static_cast<int>(durations.size()))));
+  std::string words = text;
+  std::vector<int> all = durations;
+  all.push_back(gap);
+  for (int us : all) {
+    std::snprintf(text, sizeof text, " %04x", us2ccftime(us, freq));
+    words += text;
+  }
+  return words;
+}
+
+}  // namespace
+
+TEST(CcfWords, RepeatedAndCollidingDurationsGiveTheirOwnWords) {
+  // Durations that repeat, that fall on the same memo slot (a multiple of
+  // 16 apart), zero, negative ones, words of more than four digits
+  // between short ones, and the largest durations.
+  const std::vector<std::vector<int>> signals = {
+      {560, 560, 1690, 560, 1690, 560, 576, 592, 560, 9000, 4500},
+      {0, 16, 0, 32, 0, -16, -560, 0},
+      {560, 2000000, 560, 2000016, 560, 2000000, 16, 0},
+      {2147483647, 2147483647, -2147483647 - 1, 560, 2147483647},
+  };
+  for (unsigned freq : {0u, 36000u, 38000u, 455000u, 4000000000u})
+    for (const std::vector<int>& d : signals)
+      for (int gap : {0, 560, 40000, 2000000})
+        EXPECT_EQ(tavrel::ccf_words(freq, d, gap),
+                  words_one_by_one(freq, d, gap))
+            << freq << " " << d.size() << " " << gap;
+}
+
+TEST(CcfWords, AppendedAfterWhatTheTextHolds) {
+  std::string text = "<ccf>";
+  tavrel::append_ccf_words(text, 36000, {9000}, 50000);
+  EXPECT_EQ(text, "<ccf>0000 0073 0001 0000 0144 0708");
 }

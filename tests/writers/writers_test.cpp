@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 
 #include "broadlink_writer.h"
 #include "flipper_writer.h"
@@ -14,10 +17,18 @@
 #include "json_writer.h"
 #include "model_fixture.h"
 #include "xml_document_writer.h"
+#include "xml_writer.h"
 
 namespace {
 
 using tavrel::Writer;
+
+// Two uppercase hexadecimal digits of a byte.
+std::string hex2(int byte) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", byte);
+  return text;
+}
 
 // Two remotes whose names differ only in letter case; a name repeated in
 // one remote; a code without a decoding, one with only an uncertain
@@ -234,6 +245,61 @@ TEST(Writers, ExactOutputOfAHandMadeModel) {
   }
 }
 
+// The XML document's remote and code elements at their widest: texts that
+// escape to six bytes a byte, the widest numbers, and enough codes that the
+// document is written in several pieces; compared with elements put together
+// here one attribute at a time.
+TEST(Writers, XmlElementsAtTheirWidestAndInManyPieces) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  const std::string quotes(255, '"'), escaped = [&] {
+    std::string e;
+    for (size_t k = 0; k < quotes.size(); ++k) e += "&quot;";
+    return e;
+  }();
+  tavrel::Decoding widest = wt::decoding(quotes, kMin, kMin, kMin, kMin);
+  widest.hex = {kMin, 2147483647, -1, 10};
+  widest.misc = widest.error = quotes;
+  const std::string widest_element =
+      "      <decoding protocol=\"" + escaped +
+      "\" device=\"-2147483648\" subdevice=\"-2147483648\" "
+      "obc=\"-2147483648\" hex0=\"-2147483648\" hex1=\"2147483647\" "
+      "hex2=\"-1\" hex3=\"10\" misc=\"" +
+      escaped + "\" error=\"" + escaped + "\"/>\n";
+
+  wt::Model m{wt::file_info(), {{wt::remote(quotes), {}}}};
+  m.remotes[0].info.type = quotes;
+  m.remotes[0].info.params = {{"bits", std::numeric_limits<long long>::min()},
+                              {"gap", std::numeric_limits<long long>::max()}};
+  std::string expected_codes =
+      "  <remote name=\"" + escaped + "\">\n    <lircdata type=\"" + escaped +
+      "\" bits=\"-9223372036854775808\" gap=\"9223372036854775807\"/>\n";
+  constexpr int kCodes = 200;  // some 300 KiB of elements
+  for (int k = 0; k < kCodes; ++k) {
+    tavrel::CodeInfo c =
+        wt::rendered(quotes, 0xFFFFFFFFu - k, {560}, 1000,
+                     std::vector<tavrel::Decoding>(k % 3, widest));
+    c.ccf = "0000 006d 0001 0000 0015 0026";
+    m.remotes[0].codes.push_back(c);
+    expected_codes += "    <code name=\"" + escaped + "\" codeno=\"0x00000000" +
+                      "FFFFFF" + hex2(0xFF - k) + "\">\n";
+    for (int d = 0; d < k % 3; ++d) expected_codes += widest_element;
+    expected_codes += "      <ccf>" + c.ccf + "</ccf>\n    </code>\n";
+  }
+  m.remotes[0].codes.push_back(wt::failed(quotes, 0, kMin));
+  expected_codes +=
+      "    <failedcode name=\"" + escaped +
+      "\" codeno=\"0x0000000000000000\" length=\"-2147483648\"/>\n";
+
+  wt::Scratch dir;
+  std::unique_ptr<Writer> writer = tavrel::make_xml_writer(dir / "out.xml");
+  wt::feed(*writer, m);
+  const std::string doc = wt::files_below(dir.path())["out.xml"];
+  const size_t start = doc.find("  <remote ");
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(doc.substr(start),
+            expected_codes + "  </remote>\n</lircremotes>\n");
+}
+
 TEST(Writers, EveryFormatOfTheTableWritesAnEmptyConversion) {
   // No remote at all (a -r that matched none): still a whole output.
   for (const tavrel::Format& f : tavrel::formats()) {
@@ -260,6 +326,24 @@ TEST(WritersDeathTest, FullDiskEndsTheRun) {
         "^Cannot write /dev/full: No space left on device, exiting.\n$")
         << c.format;
   }
+}
+
+TEST(WritersDeathTest, FullDiskEndsARunOfPiecesPastTheBuffer) {
+  // Pieces of the buffer's size and more are written without it, one
+  // after what the buffer holds.
+  for (size_t size : {tavrel::kOutputBuffer - 1, tavrel::kOutputBuffer,
+                      3 * tavrel::kOutputBuffer + 1})
+    EXPECT_EXIT(
+        {
+          tavrel::XmlOutput out;
+          if (!out.open("/dev/full")) std::exit(2);
+          out.write("<a>");
+          out.write(std::string(size, 'x'));
+          out.close();
+        },
+        testing::ExitedWithCode(1),
+        "^Cannot write /dev/full: No space left on device, exiting.\n$")
+        << size;
 }
 
 TEST(WritersDeathTest, FolderThatCannotBeMade) {
