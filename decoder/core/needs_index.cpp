@@ -6,7 +6,7 @@
 namespace vespin {
 
 NeedsIndex::NeedsIndex() {
-  for (int L = 0; L < kTabledLengths; ++L) byLength_[L] = lengthMask(L);
+  fillLengths();
   for (int k = 0; k < Signal::kTests; ++k) {
     const Signal::FrameNeeds& n = *Signal::Needs[k];
     const unsigned bit = 1u << k;
@@ -161,6 +161,28 @@ unsigned NeedsIndex::lackingOf(unsigned tests, const FrameEnd& f) const {
       m |= 1u << k;
   }
   return m;
+}
+
+void NeedsIndex::fillLengths() {
+  // Every test lacks its length needs at first; then each test's bit is
+  // taken out of the lengths it allows: the listed ones, or its range.
+  const unsigned all = (1u << Signal::kTests) - 1;
+  std::fill(byLength_, byLength_ + kTabledLengths, all);
+  for (int k = 0; k < Signal::kTests; ++k) {
+    const Signal::FrameNeeds& n = *Signal::Needs[k];
+    const unsigned keep = ~(1u << k);
+    const int lo = std::max(n.minBursts, 0);
+    const int hi = std::min(n.maxBursts, kTabledLengths - 1);
+    if (!n.listed) {
+      for (int L = lo; L <= hi; ++L) byLength_[L] &= keep;
+      continue;
+    }
+    for (int word = 0; word < 2; ++word)
+      for (unsigned long long w = n.lengths[word]; w != 0; w &= w - 1) {
+        const int L = 64 * word + __builtin_ctzll(w);
+        if (L >= lo && L <= hi) byLength_[L] &= keep;
+      }
+  }
 }
 
 unsigned NeedsIndex::lengthMask(int L) {

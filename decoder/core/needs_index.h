@@ -138,6 +138,8 @@ class NeedsIndex {
   };
 
   static unsigned lengthMask(int L);
+  // Fills byLength_, as lengthMask would give it, by each test's lengths.
+  void fillLengths();
   // Whether the frame's longest burst is below lo or above hi times its
   // first burst (hi 0: no upper bound; an infinite one would turn into a
   // lower bound on a negative first burst).

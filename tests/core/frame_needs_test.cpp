@@ -225,4 +225,15 @@ TEST(FrameNeeds, GxbStartBurstTheSingleShortest) {
   }
 }
 
+// The table of the tests allowed at each frame length holds what each
+// test's needs say of that length.
+TEST(FrameNeeds, LengthTableAsTheNeedsSayIt) {
+  const NeedsIndex& needs = NeedsIndex::get();
+  for (int L = 0; L < NeedsIndex::kTabledLengths + 2; ++L)
+    for (int k = 0; k < Signal::kTests; ++k)
+      EXPECT_EQ((needs.allowedAt(L) >> k & 1) != 0,
+                Signal::Needs[k]->allowsLength(L))
+          << "length " << L << " test " << k;
+}
+
 }  // namespace
