@@ -61,10 +61,9 @@ NeedsIndex::NeedsIndex() {
   for (int k = 0; k < Signal::kTests; ++k) {
     const Signal::FrameNeeds& n = *Signal::Needs[k];
     if (!n.listed && n.maxBursts >= kTabledLengths) longAllowed_ |= 1u << k;
-    // A test has one check of its own, lasting or not.
-    if (n.lacksForGood != nullptr) lastingTests_ |= 1u << k;
-    own_[k] = n.lacksForGood != nullptr ? n.lacksForGood : n.lacksHere;
-    if (own_[k] != nullptr) ownTests_ |= 1u << k;
+    own_[k] = n.ownCheck;
+    if (n.ownCheck != nullptr) ownTests_ |= 1u << k;
+    if (n.ownCheck != nullptr && n.ownLasting) lastingTests_ |= 1u << k;
   }
   unsigned from = longAllowed_;
   for (int L = kTabledLengths - 1; L >= 0; --L)

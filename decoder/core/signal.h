@@ -94,8 +94,8 @@ class Signal {
     // every longer frame of a start once a frame of it lacks it.
     using OwnCheck = bool (*)(const Signal& s, const float* last,
                               float longestBurst);
-    OwnCheck lacksForGood = nullptr;  // lasting
-    OwnCheck lacksHere = nullptr;     // at this frame end
+    OwnCheck ownCheck = nullptr;
+    bool ownLasting = false;  // ownCheck's need is a lasting one
 
     constexpr FrameNeeds bursts(int lo, int hi = 1 << 30) const {
       FrameNeeds n = *this;
@@ -181,12 +181,14 @@ class Signal {
     }
     constexpr FrameNeeds lasting(OwnCheck check) const {
       FrameNeeds n = *this;
-      n.lacksForGood = check;
+      n.ownCheck = check;
+      n.ownLasting = true;
       return n;
     }
     constexpr FrameNeeds checked(OwnCheck check) const {
       FrameNeeds n = *this;
-      n.lacksHere = check;
+      n.ownCheck = check;
+      n.ownLasting = false;
       return n;
     }
     // Whether a frame of L bursts can meet the length needs.

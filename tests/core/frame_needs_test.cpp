@@ -162,7 +162,7 @@ TEST(FrameNeeds, GapLeadInsMissingForGood) {
     const int start = static_cast<int>(c.front.size()) / 2;
     SignalOver s(d, static_cast<int>(d.size()) / 2, 0);
     s.frame(start, 9);
-    EXPECT_EQ(Signal::Needs[kTestGap]->lacksForGood(*s, nullptr, c.longest),
+    EXPECT_EQ(Signal::Needs[kTestGap]->ownCheck(*s, nullptr, c.longest),
               c.lacks)
         << c.front.size() << " " << (c.front.empty() ? 0 : c.front[1]);
   }
@@ -191,7 +191,7 @@ TEST(FrameNeeds, LeadInsOfXXAndSomfyLackedForGood) {
     SignalOver s(d, static_cast<int>(d.size()) / 2, 0);
     s.frame(0, 5);
     const float* last = s->pFrame + 2 * 4;
-    EXPECT_EQ(Signal::Needs[c.test]->lacksForGood(*s, last, 0), c.lacks)
+    EXPECT_EQ(Signal::Needs[c.test]->ownCheck(*s, last, 0), c.lacks)
         << c.test << " " << c.leadOn << "+" << c.leadOff;
   }
 }
@@ -219,7 +219,7 @@ TEST(FrameNeeds, GxbStartBurstTheSingleShortest) {
     SignalOver s(d, static_cast<int>(d.size()) / 2, 0);
     s.frame(0, 15);
     const float* last = s->pFrame + 2 * 14;
-    EXPECT_EQ(Signal::Needs[kTestGXB]->lacksHere(*s, last, 0), c.lacks)
+    EXPECT_EQ(Signal::Needs[kTestGXB]->ownCheck(*s, last, 0), c.lacks)
         << c.startOn << "+" << c.startOff << " " << c.otherOn << "+"
         << c.otherOff;
   }
